@@ -1,7 +1,7 @@
 // Starts the program as "qvvantor --virtual" would, connects, switches both outputs on and saves
 // a picture of the main window. Usage: qvvantor_screenshot FILE.png [qvvantor options]
 #include "QvVantorMain.h"
-#include "chframe.h"
+#include "frameCh.h"
 #include "frmMain.h"
 
 #include <QAction>

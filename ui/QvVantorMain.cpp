@@ -1,10 +1,10 @@
 #include "QvVantorMain.h"
 
-#include "About.h"
+#include "frmAbout.h"
 #include "QvApplication.h"
 #include "frmMain.h"
-#include "mainDM.h"
-#include "options.h"
+#include "DMmain.h"
+#include "frmOptions.h"
 
 #include <QStyleFactory>
 #include <QTimer>

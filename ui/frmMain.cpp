@@ -1,10 +1,10 @@
 #include "frmMain.h"
 
-#include "About.h"
+#include "frmAbout.h"
 #include "QvApplication.h"
 #include "QvRoutines.h"
-#include "chframe.h"
-#include "options.h"
+#include "frameCh.h"
+#include "frmOptions.h"
 
 #include <QAction>
 #include <QCheckBox>

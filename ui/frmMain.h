@@ -4,7 +4,7 @@
 // depends on the other's.
 #pragma once
 
-#include "mainDM.h"
+#include "DMmain.h"
 
 #include <QMainWindow>
 

@@ -10,10 +10,10 @@
 #include "QvTraceLink.h"
 #include "QvVantorMain.h"
 #include "QvVirtualInstrument.h"
-#include "chframe.h"
+#include "frameCh.h"
 #include "frmMain.h"
-#include "mainDM.h"
-#include "options.h"
+#include "DMmain.h"
+#include "frmOptions.h"
 
 #include <QAction>
 #include <QCheckBox>

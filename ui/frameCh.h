@@ -4,7 +4,7 @@
 // the channel really holds, so refused values reappear as the values the channel kept.
 #pragma once
 
-#include "mainDM.h"
+#include "DMmain.h"
 
 #include <QFrame>
 

@@ -1,9 +1,9 @@
-#include "mainDM.h"
+#include "DMmain.h"
 
 #include "QvApplication.h"
 #include "QvGen4StartValues.h"
 #include "QvQtTimer.h"
-#include "chframe.h"
+#include "frameCh.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

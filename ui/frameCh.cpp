@@ -1,4 +1,4 @@
-#include "chframe.h"
+#include "frameCh.h"
 
 #include "QvApplication.h"
 #include "QvRoutines.h"

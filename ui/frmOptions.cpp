@@ -1,11 +1,11 @@
-#include "options.h"
+#include "frmOptions.h"
 
 #include "QvApplication.h"
 #include "QvColorBox.h"
 #include "QvRoutines.h"
-#include "chframe.h"
+#include "frameCh.h"
 #include "frmMain.h"
-#include "mainDM.h"
+#include "DMmain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
