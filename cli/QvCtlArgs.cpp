@@ -1,22 +1,33 @@
 #include "QvCtlArgs.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 const char* const QvCtlHelpText =
-    R"(Usage: qvgen4ctl COMMAND [OPTIONS] [--load FILE] [ASSIGNMENT ...]
+    R"(Usage: qvgen4ctl COMMAND [OPTIONS] [--load FILE] [ASSIGNMENT ...] [-- ASSIGNMENT ...]...
 
 Starts from the program's start-up set-up (both channels off, AutoUpdate off), loads FILE if
 given, applies each ASSIGNMENT Path=Value in order through the property's setter, then runs
 COMMAND.
 
+Stages (frames, show, apply): a lone -- splits the assignments into stages, to see what a change
+sends. Each stage is applied as above with AutoUpdate off, then (frames, apply) AutoUpdate goes on
+and runs one update cycle. The link stays open from the first cycle to the last, so each cycle
+starts from what the stages before it left in the model and the instrument. --load goes before
+the first --: FILE is loaded before the first stage. frames (and apply --trace) prints a line --
+between two cycles; show prints the paths after the last stage. A stage with no assignments runs
+the cycle again.
+  e.g. qvgen4ctl frames ChA.Mode=QGMdC_LFM ChA.Frequency=2000 -- ChA.Frequency=1000
+
 Commands:
-  frames                 print the bytes one update cycle writes, one write per line
+  frames                 print the bytes of the update cycle (of each stage), one write per line
   show                   print every path as Path=Value
   save FILE2             write the set-up to a settings file
   apply [--device usb|virtual] [--trace]
-                         program the instrument with one update cycle and leave it running;
-                         --trace prints each frame and its decoded line; the virtual
-                         instrument's JSON snapshot is printed at the end
+                         program the instrument with one update cycle (one per stage) and
+                         leave it running; --trace prints each frame and its decoded line;
+                         the virtual instrument's JSON snapshot is printed at the end
   adc [--device usb|virtual] [--count N]
                          program as apply does, then read the ADC N times (default 1) at the
                          tuning channel's ADCTimerInterval; one channel must be in
@@ -32,11 +43,13 @@ Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverMo
   ReadingsCntMin                               e.g. ChB.DDSMod.T3=2000
 Values: numbers in the model's units (kHz, Hz, %, degrees, us, ns) with "." as decimal point;
   true/false; enumerator names (QGMdC_IntModulation, QGAFPms_ampl, QMFT_triangle, QGTMs_QxSK).
-  A value the setter refuses is reported on stderr and the run goes on.
+  A value the setter refuses is reported on stderr and the run goes on; with stages, the
+  message names the stage ("stage 2: refused: ...").
   Over-modulation is reported on stderr and not corrected.
 
-Exit status: 0 all taken and done; 3 some assignment refused; 1 device, file or update
-  failure; 2 usage error.
+Exit status: 0 all taken and done; 3 some assignment refused (after all stages ran); 1 device,
+  file or update failure (the run stops at the failing cycle, the cycles before it printed);
+  2 usage error.
 )";
 
 namespace {
@@ -87,6 +100,71 @@ TQvCtlAssignment AssignmentOf(const std::string& Arg) {
     return {path, text, *value};
 }
 
+bool TakesStages(TQvCtlCommand Command) {
+    return Command == TQvCtlCommand::Frames || Command == TQvCtlCommand::Show ||
+           Command == TQvCtlCommand::Apply;
+}
+
+// An option: the commands that take it, whether it takes a value, and what it sets. A new option
+// is one row of the table below.
+struct TOption {
+    std::string_view Name;
+    bool (*For)(TQvCtlCommand);
+    bool TakesValue;
+    bool Once; // a second one is a usage error rather than overriding the first
+    void (*Take)(TQvCtlRequest& Req, const std::string& Value);
+};
+
+bool AnyCommand(TQvCtlCommand) {
+    return true;
+}
+
+bool DeviceCommand(TQvCtlCommand Command) {
+    return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Adc;
+}
+
+const TOption Options[] = {
+    {"--load", AnyCommand, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         // Loaded before the first stage: written after a "--" it would seem to load later.
+         if (Req.Stages.size() > 1) {
+             throw EQvCtlUsage("--load goes before the first '--'");
+         }
+         Req.LoadFile = Value;
+     }},
+    {"--device", DeviceCommand, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         if (Value == "usb") {
+             Req.Device = TQvCtlDevice::Usb;
+         } else if (Value == "virtual") {
+             Req.Device = TQvCtlDevice::Virtual;
+         } else {
+             throw EQvCtlUsage("--device: expected usb or virtual, got '" + Value + "'");
+         }
+     }},
+    {"--trace", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Apply; }, false, false,
+     [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},
+    {"--count", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Adc; }, true, false,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         int n = 0;
+         const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), n);
+         if (ec != std::errc() || end != Value.data() + Value.size() || Value.empty() || n < 1) {
+             throw EQvCtlUsage("--count: expected a positive integer, got '" + Value + "'");
+         }
+         Req.Count = n;
+     }},
+};
+
+// The option Name of Command, or nullptr.
+const TOption* FindOption(std::string_view Name, TQvCtlCommand Command) {
+    for (const auto& o : Options) {
+        if (o.Name == Name && o.For(Command)) {
+            return &o;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
@@ -102,10 +180,16 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     }
     req.Command = CommandOf(Args[0]);
     bool haveSaveFile = false;
-    bool haveDevice = false;
+    std::vector<std::string_view> given; // options that may appear once
     for (std::size_t i = 1; i < Args.size(); ++i) {
-        std::string arg = Args[i];
-        if (arg.rfind("--", 0) == 0) {
+        const std::string& arg = Args[i];
+        if (arg == "--") {
+            if (!TakesStages(req.Command)) {
+                throw EQvCtlUsage("'--' splits stages of frames, show and apply only, not of " +
+                                  Args[0]);
+            }
+            req.Stages.emplace_back();
+        } else if (arg.rfind("--", 0) == 0) {
             // --name VALUE and --name=VALUE are both taken.
             std::string name = arg;
             std::optional<std::string> inlineValue;
@@ -113,53 +197,31 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
                 name = arg.substr(0, eq);
                 inlineValue = arg.substr(eq + 1);
             }
-            auto value = [&]() -> std::string {
-                if (inlineValue) {
-                    return *inlineValue;
+            const TOption* option = FindOption(name, req.Command);
+            if (!option || (!option->TakesValue && inlineValue)) {
+                throw EQvCtlUsage("unknown option '" + arg + "' for " + Args[0]);
+            }
+            if (option->Once) {
+                if (std::find(given.begin(), given.end(), option->Name) != given.end()) {
+                    throw EQvCtlUsage(name + " given twice");
                 }
+                given.push_back(option->Name);
+            }
+            std::string value;
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (option->TakesValue) {
                 if (i + 1 >= Args.size()) {
                     throw EQvCtlUsage(name + " needs a value");
                 }
-                return Args[++i];
-            };
-            const bool device =
-                req.Command == TQvCtlCommand::Apply || req.Command == TQvCtlCommand::Adc;
-            if (name == "--load") {
-                if (req.LoadFile) {
-                    throw EQvCtlUsage("--load given twice");
-                }
-                req.LoadFile = value();
-            } else if (name == "--device" && device) {
-                if (haveDevice) {
-                    throw EQvCtlUsage("--device given twice");
-                }
-                haveDevice = true;
-                const std::string v = value();
-                if (v == "usb") {
-                    req.Device = TQvCtlDevice::Usb;
-                } else if (v == "virtual") {
-                    req.Device = TQvCtlDevice::Virtual;
-                } else {
-                    throw EQvCtlUsage("--device: expected usb or virtual, got '" + v + "'");
-                }
-            } else if (name == "--trace" && req.Command == TQvCtlCommand::Apply && !inlineValue) {
-                req.Trace = true;
-            } else if (name == "--count" && req.Command == TQvCtlCommand::Adc) {
-                const std::string v = value();
-                int n = 0;
-                const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-                if (ec != std::errc() || end != v.data() + v.size() || v.empty() || n < 1) {
-                    throw EQvCtlUsage("--count: expected a positive integer, got '" + v + "'");
-                }
-                req.Count = n;
-            } else {
-                throw EQvCtlUsage("unknown option '" + arg + "' for " + Args[0]);
+                value = Args[++i];
             }
+            option->Take(req, value);
         } else if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
             req.SaveFile = arg;
             haveSaveFile = true;
         } else {
-            req.Assignments.push_back(AssignmentOf(arg));
+            req.Stages.back().push_back(AssignmentOf(arg));
         }
     }
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {

@@ -1,5 +1,5 @@
 // The command line of qvgen4ctl:
-//   qvgen4ctl COMMAND [--load FILE] [ASSIGNMENT ...]
+//   qvgen4ctl COMMAND [--load FILE] [ASSIGNMENT ...] [-- ASSIGNMENT ...]...
 // read into a request before anything runs, so that a usage error leaves no half-done work.
 #pragma once
 
@@ -19,6 +19,9 @@ struct TQvCtlAssignment {
     TQvCtlValue Value;
 };
 
+// The assignments that one update cycle takes.
+using TQvCtlStage = std::vector<TQvCtlAssignment>;
+
 struct TQvCtlRequest {
     bool Help = false;
     TQvCtlCommand Command = TQvCtlCommand::Show;
@@ -27,7 +30,8 @@ struct TQvCtlRequest {
     TQvCtlDevice Device = TQvCtlDevice::Usb; // apply, adc
     bool Trace = false;                      // apply
     int Count = 1;                           // adc
-    std::vector<TQvCtlAssignment> Assignments;
+    // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
+    std::vector<TQvCtlStage> Stages{1};
 };
 
 // A usage error; what() is the one-line reason.

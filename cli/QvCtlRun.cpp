@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <ostream>
 #include <string_view>
 #include <thread>
@@ -76,7 +77,8 @@ public:
     }
 
 private:
-    // Start state, --load and the assignments. False when the file failed (reported already).
+    // Start state, --load and the first stage's assignments. False when the file failed (reported
+    // already).
     bool Prepare(TQvGen4& Gen) {
         QvGen4ApplyStartValues(Gen);
         // A tuning channel needs a polling timer once the link is open. Nothing here runs an
@@ -84,23 +86,58 @@ private:
         Gen.SetTimerFactory(TQvGen4ManualTimer::Factory());
         Gen.OnOverModulation = [this](TQvGen4Channel& Ch, double Limit) {
             // Answered "no": the level stays as assigned.
-            FErr << "qvgen4ctl: " << ChannelName(Ch) << ": over-modulation: Amplitude "
-                 << QvCtlFormatDouble(Ch.Amplitude()) << " is above the limit "
-                 << QvCtlFormatDouble(Limit) << "; not corrected\n";
+            FErr << "qvgen4ctl: " << StageTag() << ChannelName(Ch)
+                 << ": over-modulation: Amplitude " << QvCtlFormatDouble(Ch.Amplitude())
+                 << " is above the limit " << QvCtlFormatDouble(Limit) << "; not corrected\n";
         };
         if (FReq.LoadFile && !Load(Gen, *FReq.LoadFile)) {
             return false;
         }
-        for (const auto& a : FReq.Assignments) {
+        Assign(Gen, 0);
+        return true;
+    }
+
+    void Assign(TQvGen4& Gen, std::size_t Stage) {
+        FStage = Stage;
+        for (const auto& a : FReq.Stages[Stage]) {
             a.Path->Set(Gen, a.Value);
             const TQvCtlValue now = a.Path->Get(Gen);
             if (now != a.Value) {
                 FRefused = true;
-                FErr << "qvgen4ctl: refused: " << a.Path->Name << '=' << a.Text << " (keeps "
-                     << QvCtlFormat(a.Path->Type, now) << ")\n";
+                FErr << "qvgen4ctl: " << StageTag() << "refused: " << a.Path->Name << '=' << a.Text
+                     << " (keeps " << QvCtlFormat(a.Path->Type, now) << ")\n";
             }
         }
+    }
+
+    // Runs one update cycle per stage on the open link; the first stage is assigned already.
+    // AfterCycle runs after each cycle, also after one that failed. False when a cycle failed
+    // (reported already): the stages after it do not run.
+    bool Cycles(TQvGen4& Gen, const std::function<void()>& AfterCycle) {
+        for (std::size_t i = 0; i < FReq.Stages.size(); ++i) {
+            if (i > 0) {
+                if (FReq.Command == TQvCtlCommand::Frames || FReq.Trace) {
+                    FOut << "--\n";
+                    FOut.flush();
+                }
+                Gen.SetAutoUpdate(false);
+                Assign(Gen, i);
+            }
+            try {
+                Gen.SetAutoUpdate(true);
+            } catch (const EQvGen4Error& e) {
+                AfterCycle();
+                Fail(e);
+                return false;
+            }
+            AfterCycle();
+        }
         return true;
+    }
+
+    // "stage 2: " before a message about a stage, when there is more than one.
+    std::string StageTag() const {
+        return FReq.Stages.size() > 1 ? "stage " + std::to_string(FStage + 1) + ": " : "";
     }
 
     bool Load(TQvGen4& Gen, const std::string& File) {
@@ -121,7 +158,7 @@ private:
     int Done() const { return FRefused ? QvCtlExitRefused : QvCtlExitOk; }
 
     int Fail(const std::exception& E) {
-        FErr << "qvgen4ctl: " << E.what() << '\n';
+        FErr << "qvgen4ctl: " << StageTag() << E.what() << '\n';
         return QvCtlExitFailure;
     }
 
@@ -134,22 +171,23 @@ private:
         }
         gen.SetActive(true); // AutoUpdate is off: this only opens the link
         rec->ClearWrites();
-        int rc = QvCtlExitOk;
-        try {
-            gen.SetAutoUpdate(true);
-        } catch (const EQvGen4Error& e) {
-            rc = Fail(e);
-        }
-        for (const auto& w : rec->Writes()) {
-            FOut << QvHexLine(w.data(), w.size()) << '\n';
-        }
-        return rc == QvCtlExitOk ? Done() : rc;
+        const bool done = Cycles(gen, [&] {
+            for (const auto& w : rec->Writes()) {
+                FOut << QvHexLine(w.data(), w.size()) << '\n';
+            }
+            rec->ClearWrites();
+        });
+        return done ? Done() : QvCtlExitFailure;
     }
 
     int Show() {
         TQvGen4 gen;
         if (!Prepare(gen)) {
             return QvCtlExitFailure;
+        }
+        // No link, so no cycle runs: the stages are only assigned in turn.
+        for (std::size_t i = 1; i < FReq.Stages.size(); ++i) {
+            Assign(gen, i);
         }
         for (const auto& row : QvCtlPaths()) {
             FOut << row.Name << '=' << QvCtlFormat(row.Type, row.Get(gen)) << '\n';
@@ -238,12 +276,10 @@ private:
             FErr << '\n';
             return QvCtlExitFailure;
         }
-        try {
-            gen.SetAutoUpdate(true);
-        } catch (const EQvGen4Error& e) {
-            // The generator's destructor deactivates as usual: a reset frame puts a half-programmed
-            // instrument back into a known state before the link closes.
-            return Fail(e);
+        // On a failed cycle the generator's destructor deactivates as usual: a reset frame puts a
+        // half-programmed instrument back into a known state before the link closes.
+        if (!Cycles(gen, [] {})) {
+            return QvCtlExitFailure;
         }
         if (tuning) {
             try {
@@ -296,6 +332,7 @@ private:
     std::ostream& FOut;
     std::ostream& FErr;
     bool FRefused = false;
+    std::size_t FStage = 0;                         // the stage being assigned or run
     std::shared_ptr<TQvVirtualInstrument> FVirtual; // --device virtual
     TQvFtdiLink* FFtdi = nullptr;                   // for the USB library's own words on a failure
 };

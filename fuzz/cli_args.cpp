@@ -27,12 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     TQvGen4 gen;
     gen.SetAutoUpdate(false);
-    for (const auto& a : req.Assignments) {
-        const auto back = QvCtlParse(a.Path->Type, QvCtlFormat(a.Path->Type, a.Value));
-        if (!back || *back != a.Value) {
-            std::abort();
+    if (req.Stages.empty()) {
+        std::abort();
+    }
+    for (const auto& stage : req.Stages) {
+        for (const auto& a : stage) {
+            const auto back = QvCtlParse(a.Path->Type, QvCtlFormat(a.Path->Type, a.Value));
+            if (!back || *back != a.Value) {
+                std::abort();
+            }
+            a.Path->Set(gen, a.Value);
         }
-        a.Path->Set(gen, a.Value);
     }
     for (const auto& row : QvCtlPaths()) {
         (void)QvCtlFormat(row.Type, row.Get(gen));

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -315,6 +317,12 @@ TEST(CtlUsage, EachMistakeExitsTwoWithAOneLineReason) {
         {"adc", "--count", "x"},
         {"adc", "--device", "virtual"}, // no channel in tuning: nothing to read
         {"save"},
+        // Stages belong to the commands that run cycles or print the model.
+        {"save", CtlTempPath("never.qvg"), "ChA.Phase=10", "--", "ChA.Phase=20"},
+        {"adc", "--device", "virtual", "ChA.Mode=QGMdC_tuning", "--"},
+        // A file named after a "--" would seem to load at that stage.
+        {"frames", "ChA.Mode=QGMdC_gen", "--", "--load", CtlTempPath("never.qvg")},
+        {"show", "--", "ChA.Frequency=2000", "--", "ChA.Nothing=1"},
         // A usage error anywhere stops the run before anything is done.
         {"save", CtlTempPath("never.qvg"), "ChA.Phase=10", "ChA.Nothing=1"},
     };
@@ -333,8 +341,9 @@ TEST(CtlUsage, HelpDescribesTheContract) {
         const auto r = RunCtl({"show", "ChZ=1", arg});
         EXPECT_EQ(r.Status, 0);
         EXPECT_THAT(r.Out, HasSubstr("Usage: qvgen4ctl COMMAND"));
-        for (const char* word : {"frames", "show", "save FILE2", "apply", "adc", "--load",
-                                 "--device usb|virtual", "--trace", "--count", "Exit status"}) {
+        for (const char* word :
+             {"frames", "show", "save FILE2", "apply", "adc", "--load", "--device usb|virtual",
+              "--trace", "--count", "[-- ASSIGNMENT ...]", "Stages", "Exit status"}) {
             EXPECT_THAT(r.Out, HasSubstr(word));
         }
     }
@@ -560,4 +569,185 @@ TEST(CtlFile, ShowAfterLoadingASavedFileGivesTheSameLines) {
     // The record holds 0x0A at least once, so the file is longer than the record.
     EXPECT_GT(ReadWholeFile(file).size(), 475u);
     std::remove(file.c_str());
+}
+
+namespace {
+
+// Stages, one argument list each, joined by "--" after the command and its options.
+std::vector<std::string> Staged(std::vector<std::string> Head,
+                                std::initializer_list<std::vector<std::string>> Stages) {
+    bool first = true;
+    for (const auto& s : Stages) {
+        if (!first) {
+            Head.push_back("--");
+        }
+        first = false;
+        Head.insert(Head.end(), s.begin(), s.end());
+    }
+    return Head;
+}
+
+const std::vector<std::string> SweepTimes = {"ChA.LFM.Tinc0=1000", "ChA.LFM.Tinc1=500",
+                                             "ChA.LFM.Tdec0=1000", "ChA.LFM.Tdec1=500"};
+
+// Channel A sweeping at 1000 µs a ramp with 500 µs holds: the carrier and the top in kHz.
+std::vector<std::string> SweepArgs(const std::string& Carrier) {
+    return Concat({{"ChA.Mode=QGMdC_LFM", "ChA.Frequency=" + Carrier}, SweepTimes});
+}
+
+// A sweep that stays at 2000 kHz: both ramps have nothing to climb.
+const std::vector<std::string> FlatSweepAt2000 = {Reset,
+                                                  "F1 00 00 00 00 00",
+                                                  "04 01 47 AE 13 00",
+                                                  "02 3F FF 00 00 00",
+                                                  "05 00 00 00 00 00",
+                                                  "00 06 A0 02 40 00",
+                                                  "08 01 00 00 00 00",
+                                                  "07 01 00 00 00 00",
+                                                  "06 01 47 AE 13 00",
+                                                  "80 00 00 00 00 00",
+                                                  "85 00 02 EE 00 00",
+                                                  "86 00 02 EE 00 00",
+                                                  "83 00 00 00 00 00"};
+
+// From 1000 to 2000 kHz, as in CtlFrames.EachMode.
+const std::vector<std::string> Sweep1000To2000 = {Reset,
+                                                  "F1 00 00 00 00 00",
+                                                  "04 00 A3 D7 09 00",
+                                                  "02 3F FF 00 00 00",
+                                                  "05 00 00 00 00 00",
+                                                  "00 06 A0 02 40 00",
+                                                  "08 9C 00 00 41 03",
+                                                  "07 9C 00 00 41 03",
+                                                  "06 01 47 AE 13 00",
+                                                  "80 00 00 00 00 00",
+                                                  "85 00 02 EE 00 00",
+                                                  "86 00 02 EE 00 00",
+                                                  "83 00 00 00 00 00"};
+
+const std::vector<std::string> SineA = {
+    Reset, "F1 00 00 00 00 00", "04 00 A3 D7 09 00", "02 3F FF 00 00 00", "05 00 00 00 00 00",
+    Update};
+
+} // namespace
+
+TEST(CtlStages, EachCycleStartsFromWhatTheStagesBeforeLeft) {
+    // The carrier at 2000 kHz raises the top with it; lowered again in stage 2, it leaves the top
+    // where it is, so the second cycle sweeps up to 2000 kHz.
+    const auto staged = RunCtl(Staged({"frames"}, {SweepArgs("2000"), {"ChA.Frequency=1000"}}));
+    EXPECT_EQ(staged.Status, 0) << staged.Err;
+    EXPECT_THAT(staged.Err, IsEmpty());
+    EXPECT_THAT(staged.OutLines(),
+                ElementsAreArray(Concat({FlatSweepAt2000, {"--"}, Sweep1000To2000})));
+
+    // The same set-up from the start never raised the top: it sweeps to another one.
+    const auto fresh = RunCtl(Concat({{"frames"}, SweepArgs("1000")}));
+    EXPECT_EQ(fresh.Status, 0) << fresh.Err;
+    EXPECT_THAT(fresh.OutLines(), SizeIs(Sweep1000To2000.size()));
+    EXPECT_THAT(fresh.OutLines(), testing::Not(testing::Contains("06 01 47 AE 13 00")));
+
+    // show prints the model after the last stage.
+    const auto shown = RunCtl(Staged({"show"}, {SweepArgs("2000"), {"ChA.Frequency=1000"}}));
+    EXPECT_EQ(shown.Status, 0) << shown.Err;
+    EXPECT_THAT(shown.OutLines(),
+                testing::IsSupersetOf({"ChA.Frequency=1000", "ChA.LFM.FreqTop=2000"}));
+}
+
+TEST(CtlStages, MessagesNameTheirStage) {
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::vector<std::string> Err;
+        std::size_t Cycles;
+    };
+    const TCase cases[] = {
+        // A top below the carrier that stage 1 set: refused only because of that stage.
+        {Staged({"frames"}, {SweepArgs("2000"), {"ChA.LFM.FreqTop=1500"}}),
+         3,
+         {"qvgen4ctl: stage 2: refused: ChA.LFM.FreqTop=1500 (keeps 2000)"},
+         2},
+        // Refusals in two stages; the stage between them and the ones after still run.
+        {Staged({"frames"}, {{"ChA.Frequency=100"}, {"ChA.Mode=QGMdC_gen"}, {"FreqScale=8"}, {}}),
+         3,
+         {"qvgen4ctl: stage 1: refused: ChA.Frequency=100 (keeps 1000)",
+          "qvgen4ctl: stage 3: refused: FreqScale=8 (keeps 16)"},
+         4},
+        // Amplitude tuning of ±50 % leaves room up to 50 %: the level raised in stage 2 is over.
+        {Staged({"frames"}, {{"ChA.Mode=QGMdC_tuning", "ChA.Tuner.Type=QGAFPms_ampl",
+                              "ChA.Tuner.Scale=20", "ChA.Amplitude=40"},
+                             {"ChA.Amplitude=60"}}),
+         0,
+         {"qvgen4ctl: stage 2: ChA: over-modulation: Amplitude 60 is above the limit 50; not "
+          "corrected"},
+         2},
+        {Staged({"show"}, {SweepArgs("2000"), {"ChA.LFM.FreqTop=1500"}}),
+         3,
+         {"qvgen4ctl: stage 2: refused: ChA.LFM.FreqTop=1500 (keeps 2000)"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        const auto r = RunCtl(c.Args);
+        EXPECT_EQ(r.Status, c.Status);
+        EXPECT_THAT(r.ErrLines(), ElementsAreArray(c.Err));
+        if (c.Args[0] == "frames") {
+            const auto lines = r.OutLines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "--"), c.Cycles - 1);
+        }
+    }
+}
+
+TEST(CtlStages, AFailingCycleStopsTheRunAfterTheCyclesBeforeIt) {
+    // Stage 2 leaves no generator clock: its cycle stops before the first frequency frame, and
+    // stage 3 never runs.
+    const auto frames = RunCtl(Staged(
+        {"frames"},
+        {{"ChA.Mode=QGMdC_gen"}, {"UseExtRefFreq=true", "FreqScale=3"}, {"ChB.Mode=QGMdC_gen"}}));
+    EXPECT_EQ(frames.Status, 1);
+    EXPECT_THAT(
+        frames.OutLines(),
+        ElementsAreArray(Concat({SineA, {"--", Reset, "E5 00 00 00 00 00", "F1 00 00 00 00 00"}})));
+    EXPECT_THAT(
+        frames.ErrLines(),
+        testing::ElementsAre("qvgen4ctl: stage 2: refused: FreqScale=3 (keeps 0)",
+                             testing::StartsWith("qvgen4ctl: stage 2: Частота генератора")));
+
+    // On the instrument: a divider overflow in stage 2. The trace shows stage 1 in full; no
+    // snapshot follows a failure.
+    const auto apply = RunCtl(Staged({"apply", "--device", "virtual", "--trace"},
+                                     {{"ChA.Mode=QGMdC_gen"},
+                                      {"ChA.Mode=QGMdC_IntModulation",
+                                       "ChB.Mode=QGMdC_IntModulation", "ChA.IntModulation.Fm=1"}}));
+    EXPECT_EQ(apply.Status, 1);
+    EXPECT_THAT(apply.ErrLines(), ElementsAreArray<std::string>(
+                                      {"qvgen4ctl: stage 2: Переполнение делителя! (> FF80 или > "
+                                       "FF00 )"}));
+    const auto lines = apply.OutLines();
+    const auto split = std::find(lines.begin(), lines.end(), "--");
+    ASSERT_NE(split, lines.end());
+    std::vector<std::string> written; // the frame lines of stage 1, without their decoded lines
+    for (auto it = lines.begin(); it != split; it += 2) {
+        written.push_back(*it);
+    }
+    EXPECT_THAT(written, ElementsAreArray(SineA));
+    EXPECT_THAT(apply.Out, testing::Not(HasSubstr("{\"clock\":")));
+}
+
+TEST(CtlStages, ApplyKeepsTheInstrumentBetweenCycles) {
+    const std::string file = CtlTempPath("sineA.qvg");
+    ASSERT_EQ(RunCtl({"save", file, "ChA.Mode=QGMdC_gen"}).Status, 0);
+    // Loaded before stage 1; stage 2 adds channel B at 2500 kHz.
+    const auto r = RunCtl(Staged({"apply", "--device", "virtual", "--load", file},
+                                 {{}, {"ChB.Mode=QGMdC_gen", "ChB.Frequency=2500"}}));
+    std::remove(file.c_str());
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    ASSERT_THAT(r.OutLines(), SizeIs(1));
+    const std::string json = r.OutLines()[0];
+    const std::string outputs = JsonObject(json, "outputs");
+    EXPECT_THAT(JsonObject(outputs, "A"), HasSubstr("\"on\":true,\"mode\":\"sine\""));
+    const std::string b = JsonObject(outputs, "B");
+    EXPECT_THAT(b, HasSubstr("\"on\":true,\"mode\":\"sine\""));
+    EXPECT_NEAR(JsonNumber(b, "frequency_hz"), 2500000, 0.1);
+    // 6 frames, then 10, and nothing between them such as the reset that disconnecting sends.
+    EXPECT_THAT(JsonObject(json, "stream"), HasSubstr("\"frames\":16,"));
 }
