@@ -135,13 +135,11 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
                 }
                 haveDevice = true;
                 const std::string v = value();
-                if (v == "usb") {
-                    req.Device = TQvCtlDevice::Usb;
-                } else if (v == "virtual") {
-                    req.Device = TQvCtlDevice::Virtual;
-                } else {
+                const auto device = DeviceFromExactKey(v);
+                if (!device) {
                     throw EQvCtlUsage("--device: expected usb or virtual, got '" + v + "'");
                 }
+                req.Device = *device;
             } else if (name == "--trace" && req.Command == TQvCtlCommand::Apply && !inlineValue) {
                 req.Trace = true;
             } else if (name == "--count" && req.Command == TQvCtlCommand::Adc) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using ::testing::ContainsRegex;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -391,6 +392,8 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
     EXPECT_EQ(usb.Status, 1);
     EXPECT_THAT(usb.Out, IsEmpty());
     EXPECT_THAT(usb.Err, HasSubstr("cannot open the device"));
+    // The link's own words follow: the same text the program shows under its message.
+    EXPECT_THAT(usb.Err, ContainsRegex("cannot open the device \\(status [0-9]+\\): [^\n]+\n"));
 }
 
 namespace {
