@@ -40,9 +40,12 @@ TQvFtdiLink::~TQvFtdiLink() {
 }
 
 FT_STATUS TQvFtdiLink::Fail(FT_STATUS Status) {
-    // libftdi leaves its error text unset when nothing failed inside it (no device found).
+    // libftdi leaves its error text unset when nothing failed inside it (no device found); the
+    // operator still gets a reason.
     const char* text = FCtx ? FCalls->GetErrorString(FCtx.get()) : "libftdi context unavailable";
-    FLastError = text ? text : (Status == FT_DEVICE_NOT_FOUND ? "no FTDI device found" : "");
+    FLastError =
+        text ? text
+             : (Status == FT_DEVICE_NOT_FOUND ? "no FTDI device found" : QvFtStatusName(Status));
     return Status;
 }
 

@@ -162,6 +162,10 @@ TEST(FtdiLink, FailedTransfersSayWhatTheLibrarySaid) {
     std::uint32_t done = 99;
 
     fake.WriteRc = -1;
+    // A failure libftdi gives no words for still gets a reason.
+    EXPECT_EQ(link.Write(frame, sizeof frame, done), FT_IO_ERROR);
+    EXPECT_EQ(link.LastErrorText(), "FT_IO_ERROR");
+
     fake.ErrorString = "usb bulk write failed";
     EXPECT_EQ(link.Write(frame, sizeof frame, done), FT_IO_ERROR);
     EXPECT_EQ(done, 0u);
