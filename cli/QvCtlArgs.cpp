@@ -134,13 +134,11 @@ const TOption Options[] = {
      }},
     {"--device", DeviceCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
-         if (Value == "usb") {
-             Req.Device = TQvCtlDevice::Usb;
-         } else if (Value == "virtual") {
-             Req.Device = TQvCtlDevice::Virtual;
-         } else {
+         const auto device = DeviceFromExactKey(Value);
+         if (!device) {
              throw EQvCtlUsage("--device: expected usb or virtual, got '" + Value + "'");
          }
+         Req.Device = *device;
      }},
     {"--trace", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Apply; }, false, false,
      [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},

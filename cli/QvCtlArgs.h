@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QvCtlPaths.h"
+#include "QvDevice.h"
 
 #include <optional>
 #include <stdexcept>
@@ -11,7 +12,6 @@
 #include <vector>
 
 enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc };
-enum class TQvCtlDevice { Usb, Virtual };
 
 struct TQvCtlAssignment {
     const TQvCtlPath* Path;
@@ -26,10 +26,10 @@ struct TQvCtlRequest {
     bool Help = false;
     TQvCtlCommand Command = TQvCtlCommand::Show;
     std::optional<std::string> LoadFile;
-    std::string SaveFile;                    // save
-    TQvCtlDevice Device = TQvCtlDevice::Usb; // apply, adc
-    bool Trace = false;                      // apply
-    int Count = 1;                           // adc
+    std::string SaveFile;              // save
+    TQvDevice Device = TQvDevice::Usb; // apply, adc
+    bool Trace = false;                // apply
+    int Count = 1;                     // adc
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };

@@ -1,6 +1,6 @@
 #include "QvCtlRun.h"
 
-#include "QvFtdiLink.h"
+#include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
@@ -212,20 +212,14 @@ private:
     // The device's link, wrapped for --trace. The monitor lines come from the virtual
     // instrument: the device itself, or for USB a second one that only decodes the same bytes.
     std::unique_ptr<TQvGen4Link> OpenDeviceLink() {
-        std::unique_ptr<TQvGen4Link> link;
+        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device);
         std::shared_ptr<TQvVirtualInstrument> decoder;
-        if (FReq.Device == TQvCtlDevice::Usb) {
-            auto ftdi = std::make_unique<TQvFtdiLink>();
-            FFtdi = ftdi.get();
-            link = std::move(ftdi);
-            if (FReq.Trace) {
-                decoder = std::make_shared<TQvVirtualInstrument>();
-                decoder->Open();
-            }
-        } else {
-            FVirtual = std::make_shared<TQvVirtualInstrument>();
-            link = QvMakeVirtualLink(FVirtual);
+        if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
+            FVirtual = virtualLink->Instrument();
             decoder = FVirtual;
+        } else if (FReq.Trace) {
+            decoder = std::make_shared<TQvVirtualInstrument>();
+            decoder->Open();
         }
         if (FReq.Trace) {
             auto decode = [decoder, feed = decoder != FVirtual, next = std::uint64_t{0}](
@@ -270,8 +264,9 @@ private:
         gen.SetActive(true); // AutoUpdate is off: this only opens the link
         if (!gen.Active()) {
             FErr << "qvgen4ctl: cannot open the device (status " << gen.Status() << ")";
-            if (FFtdi && !FFtdi->LastError().empty()) {
-                FErr << ": " << FFtdi->LastError();
+            // The same words the program shows under its connection message.
+            if (const std::string why = gen.Link()->LastErrorText(); !why.empty()) {
+                FErr << ": " << why;
             }
             FErr << '\n';
             return QvCtlExitFailure;
@@ -334,7 +329,6 @@ private:
     bool FRefused = false;
     std::size_t FStage = 0;                         // the stage being assigned or run
     std::shared_ptr<TQvVirtualInstrument> FVirtual; // --device virtual
-    TQvFtdiLink* FFtdi = nullptr;                   // for the USB library's own words on a failure
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using FT_STATUS = std::uint32_t;
 
@@ -25,4 +26,27 @@ public:
                             std::uint32_t& Written) = 0;
     // Reads up to Count bytes; a backend gives up after a bounded time and reports how many came.
     virtual FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) = 0;
+    // Why the last failed operation failed, in the backend's own words (libftdi's error text for
+    // USB), for the operator's message and the tool's; empty when the backend has nothing to say.
+    // A link around another one passes its inner link's text on.
+    virtual std::string LastErrorText() const { return {}; }
 };
+
+// The driver's name of a status, for backends that have no words of their own for a failure.
+inline const char* QvFtStatusName(FT_STATUS Status) {
+    switch (Status) {
+    case FT_OK:
+        return "FT_OK";
+    case FT_INVALID_HANDLE:
+        return "FT_INVALID_HANDLE";
+    case FT_DEVICE_NOT_FOUND:
+        return "FT_DEVICE_NOT_FOUND";
+    case FT_DEVICE_NOT_OPENED:
+        return "FT_DEVICE_NOT_OPENED";
+    case FT_IO_ERROR:
+        return "FT_IO_ERROR";
+    case FT_INSUFFICIENT_RESOURCES:
+        return "FT_INSUFFICIENT_RESOURCES";
+    }
+    return "FT_OTHER_ERROR";
+}

@@ -192,19 +192,35 @@ class TQvVirtualLink final : public TQvGen4Link {
 public:
     explicit TQvVirtualLink(std::shared_ptr<TQvVirtualInstrument> Instrument)
         : FInstrument(std::move(Instrument)) {}
-    FT_STATUS Open() override { return FInstrument->Open(); }
-    FT_STATUS Close() override { return FInstrument->Close(); }
+    FT_STATUS Open() override { return Note("Open", FInstrument->Open()); }
+    FT_STATUS Close() override { return Note("Close", FInstrument->Close()); }
     FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count,
                     std::uint32_t& Written) override {
-        return FInstrument->Write(Data, Count, Written);
+        const FT_STATUS status = Note("Write", FInstrument->Write(Data, Count, Written));
+        if (status == FT_OK && Written < Count) {
+            FLastError = "virtual instrument: Write took " + std::to_string(Written) + " of " +
+                         std::to_string(Count) + " bytes";
+        }
+        return status;
     }
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
-        return FInstrument->Read(Data, Count, Received);
+        return Note("Read", FInstrument->Read(Data, Count, Received));
     }
+    // "virtual instrument: Open returned FT_DEVICE_NOT_FOUND"
+    std::string LastErrorText() const override { return FLastError; }
     const std::shared_ptr<TQvVirtualInstrument>& Instrument() const { return FInstrument; }
 
 private:
+    FT_STATUS Note(const char* Operation, FT_STATUS Status) {
+        if (Status != FT_OK) {
+            FLastError = std::string("virtual instrument: ") + Operation + " returned " +
+                         QvFtStatusName(Status);
+        }
+        return Status;
+    }
+
     std::shared_ptr<TQvVirtualInstrument> FInstrument;
+    std::string FLastError;
 };
 
 inline std::unique_ptr<TQvGen4Link> QvMakeVirtualLink(std::shared_ptr<TQvVirtualInstrument> I) {

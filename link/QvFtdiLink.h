@@ -10,6 +10,7 @@
 #include <string>
 
 struct ftdi_context;
+struct TQvFtdiCalls;
 
 class TQvFtdiLink final : public TQvGen4Link {
 public:
@@ -21,6 +22,9 @@ public:
 
     TQvFtdiLink();
     explicit TQvFtdiLink(TSettings Settings);
+    // Makes its libftdi calls and reads its clock through Calls (QvFtdiCalls.h), which must outlive
+    // the link. For tests; the other constructors use the library.
+    TQvFtdiLink(TSettings Settings, const TQvFtdiCalls& Calls);
     ~TQvFtdiLink() override;
 
     FT_STATUS Open() override;
@@ -28,16 +32,18 @@ public:
     FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Written) override;
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override;
 
-    // libftdi's description of the last failure, for logs.
-    const std::string& LastError() const { return FLastError; }
+    // libftdi's description of the last failure.
+    std::string LastErrorText() const override { return FLastError; }
 
 private:
     struct TFtdiFree {
+        const TQvFtdiCalls* Calls;
         void operator()(ftdi_context* Ctx) const;
     };
     FT_STATUS Fail(FT_STATUS Status);
 
     TSettings FSettings;
+    const TQvFtdiCalls* FCalls;
     std::unique_ptr<ftdi_context, TFtdiFree> FCtx;
     bool FOpen = false;
     std::string FLastError;

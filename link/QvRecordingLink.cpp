@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+FT_STATUS TQvRecordingLink::Note(const char* Operation, FT_STATUS Status) {
+    if (Status != FT_OK) {
+        FLastError =
+            std::string("injected fault: ") + Operation + " returned " + QvFtStatusName(Status);
+    }
+    return Status;
+}
+
 FT_STATUS TQvRecordingLink::Open() {
     ++FOpenCount;
     FOpen = FOpenStatus == FT_OK;
-    return FOpenStatus;
+    return Note("Open", FOpenStatus);
 }
 
 FT_STATUS TQvRecordingLink::Close() {
@@ -13,7 +21,7 @@ FT_STATUS TQvRecordingLink::Close() {
     if (FCloseStatus == FT_OK) {
         FOpen = false;
     }
-    return FCloseStatus;
+    return Note("Close", FCloseStatus);
 }
 
 FT_STATUS TQvRecordingLink::Write(const std::uint8_t* Data, std::uint32_t Count,
@@ -28,13 +36,17 @@ FT_STATUS TQvRecordingLink::Write(const std::uint8_t* Data, std::uint32_t Count,
         }
     }
     FWrites.emplace_back(Data, Data + Written);
-    return status;
+    if (status == FT_OK && Written < Count) {
+        FLastError = "injected fault: Write took " + std::to_string(Written) + " of " +
+                     std::to_string(Count) + " bytes";
+    }
+    return Note("Write", status);
 }
 
 FT_STATUS TQvRecordingLink::Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) {
     Received = 0;
     if (FReadStatus != FT_OK) {
-        return FReadStatus;
+        return Note("Read", FReadStatus);
     }
     while (Received < Count && !FReadQueue.empty()) {
         Data[Received++] = FReadQueue.front();

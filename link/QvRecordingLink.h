@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TQvRecordingLink final : public TQvGen4Link {
@@ -15,6 +16,8 @@ public:
     FT_STATUS Close() override;
     FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Written) override;
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override;
+    // Names the last fault that struck: "injected fault: Open returned FT_DEVICE_NOT_FOUND".
+    std::string LastErrorText() const override { return FLastError; }
 
     // Every write call's bytes, in order.
     const std::vector<std::vector<std::uint8_t>>& Writes() const { return FWrites; }
@@ -39,6 +42,7 @@ private:
         FT_STATUS Status;
         std::optional<std::uint32_t> Written;
     };
+    FT_STATUS Note(const char* Operation, FT_STATUS Status);
 
     std::vector<std::vector<std::uint8_t>> FWrites;
     std::deque<std::uint8_t> FReadQueue;
@@ -50,4 +54,5 @@ private:
     bool FOpen = false;
     int FOpenCount = 0;
     int FCloseCount = 0;
+    std::string FLastError;
 };

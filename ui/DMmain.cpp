@@ -21,6 +21,10 @@ const QRegularExpression
     TDMmain::cxEdRep_ChMask_PhaseInGrade(QStringLiteral(R"([0-9]{0,3}(([\.,][0-9]{0,3})|[\.,])?)"));
 const QRegularExpression TDMmain::cxEdRep_ChMask_RdsCnt(QStringLiteral("[0-9]{1,4}"));
 
+const char* DeviceCaption(TQvDevice Device) {
+    return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
+}
+
 TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(std::move(Setup)) {
     setObjectName(QStringLiteral("DMmain"));
     cxEdStyle_ChA.Base = &cxEdStyleCtrlMain;

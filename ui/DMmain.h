@@ -19,6 +19,9 @@
 
 class TframeCh;
 
+// How the operator sees a device ("USB (FTDI)", "Виртуальный генератор").
+const char* DeviceCaption(TQvDevice Device);
+
 // Writes many values with the generator's automatic update suspended; switching it back on runs
 // one update cycle with all of them. When a write fails (a field that is no number), the update
 // is switched back on all the same, so that the generator is not left deaf to later changes and

@@ -1,9 +1,9 @@
 #include "frmMain.h"
 
-#include "frmAbout.h"
 #include "QvApplication.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
+#include "frmAbout.h"
 #include "frmOptions.h"
 
 #include <QAction>
@@ -262,6 +262,10 @@ void TfrmMain::SetGenConnection(bool On) {
                         .arg(On ? QStringLiteral("в") : QStringLiteral("вы")),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("msgConnection"));
+    // The link's own words (libftdi's for USB) under the message, so that the operator sees why.
+    if (const TQvGen4Link* link = QvGen.Link()) {
+        box.setInformativeText(QString::fromStdString(link->LastErrorText()));
+    }
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+using ::testing::ContainsRegex;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -400,6 +401,8 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
     EXPECT_EQ(usb.Status, 1);
     EXPECT_THAT(usb.Out, IsEmpty());
     EXPECT_THAT(usb.Err, HasSubstr("cannot open the device"));
+    // The link's own words follow: the same text the program shows under its message.
+    EXPECT_THAT(usb.Err, ContainsRegex("cannot open the device \\(status [0-9]+\\): [^\n]+\n"));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The program's windows driven by object name on the offscreen platform, against the instrument
 // behind the device factory, with a clock that never waits.
+#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
 #include "QvDevice.h"
@@ -12,7 +13,6 @@
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
 #include "frmMain.h"
-#include "DMmain.h"
 #include "frmOptions.h"
 
 #include <QAction>
@@ -56,6 +56,7 @@ public:
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
         return FInner->Read(Data, Count, Received);
     }
+    std::string LastErrorText() const override { return FInner->LastErrorText(); }
     TQvGen4Link& Inner() const { return *FInner; }
     std::vector<std::vector<std::uint8_t>> Writes;
 
@@ -70,6 +71,7 @@ public:
     struct TBox {
         QString Name, Title, Text;
         QMessageBox::Icon Icon;
+        QString Informative; // the text under the message
     };
 
     TModalDriver() {
@@ -90,7 +92,8 @@ private:
             }
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 box->setProperty("answered", true);
-                Boxes.push_back({box->objectName(), box->windowTitle(), box->text(), box->icon()});
+                Boxes.push_back({box->objectName(), box->windowTitle(), box->text(), box->icon(),
+                                 box->informativeText()});
                 QAbstractButton* b = box->button(Answer);
                 if (!b) {
                     b = box->buttons().front();
@@ -230,6 +233,7 @@ private slots:
     void ColoursReachPanelsAndIni();
     void ConnectAndDisconnectEnableTheActions();
     void AbsentUsbDeviceReportsConnectionFailure();
+    void ConnectionFailureShowsTheLinksReason();
     void UpdateWritesBothPanelsInOneCycle();
     void CarrierEdgeCases();
     void CommaLocaleNormalisesSeparators();
@@ -565,6 +569,8 @@ void TestGui::AbsentUsbDeviceReportsConnectionFailure() {
     QCOMPARE(p.Modal.Boxes[0].Title, QStringLiteral("Подключение к устройству"));
     QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("Невозможно включить генератор!"));
     QCOMPARE(p.Modal.Boxes[0].Icon, QMessageBox::Critical);
+    // libftdi's words (or ours when it has none) under the message.
+    QVERIFY(!p.Modal.Boxes[0].Informative.isEmpty());
     QVERIFY(!p.Main->isVisible());
     QAction* connectAct = p.Find<QAction>(p.Main.get(), "act_GenConnect");
     QVERIFY(connectAct->isEnabled());
@@ -574,6 +580,26 @@ void TestGui::AbsentUsbDeviceReportsConnectionFailure() {
     QCOMPARE(p.Modal.Boxes[1].Text, QStringLiteral("Невозможно включить генератор!"));
     QVERIFY(connectAct->isEnabled());
     QVERIFY(p.Main->lblDevice->text().startsWith(QStringLiteral("Устройство: USB (FTDI)")));
+}
+
+void TestGui::ConnectionFailureShowsTheLinksReason() {
+    TProgram p;
+    QVERIFY(p.DM->QvGen.Active());
+    p.Find<QAction>(p.Main.get(), "act_GenDisconnect")->trigger();
+    p.Instrument().FailOpen();
+    p.Find<QAction>(p.Main.get(), "act_GenConnect")->trigger();
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Name, QStringLiteral("msgConnection"));
+    QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("Невозможно включить генератор!"));
+    QCOMPARE(p.Modal.Boxes[0].Informative,
+             QStringLiteral("virtual instrument: Open returned FT_DEVICE_NOT_FOUND"));
+    QVERIFY(!p.DM->QvGen.Active());
+
+    // With the fault gone, connecting works and shows nothing.
+    p.Instrument().ClearFaults();
+    p.Find<QAction>(p.Main.get(), "act_GenConnect")->trigger();
+    QVERIFY(p.DM->QvGen.Active());
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
 }
 
 void TestGui::UpdateWritesBothPanelsInOneCycle() {

@@ -4,8 +4,6 @@
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 
-#include <string_view>
-
 const char* DeviceKey(TQvDevice Device) {
     return Device == TQvDevice::Virtual ? "virtual" : "usb";
 }
@@ -18,8 +16,13 @@ TQvDevice DeviceFromKey(const std::string& Key) {
     return key == "virtual" ? TQvDevice::Virtual : TQvDevice::Usb;
 }
 
-const char* DeviceCaption(TQvDevice Device) {
-    return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
+std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key) {
+    for (TQvDevice device : {TQvDevice::Usb, TQvDevice::Virtual}) {
+        if (Key == DeviceKey(device)) {
+            return device;
+        }
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device) {

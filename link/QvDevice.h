@@ -1,21 +1,26 @@
-// Which instrument the program talks to, the one place that builds its link, and the command
-// log that can be put around any link.
+// Which instrument a program talks to, the one place that builds its link (for qvvantor and
+// qvgen4ctl alike), and the command log that can be put around any link. No Qt.
 #pragma once
 
 #include "QvGen4Link.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class TQvDevice { Usb, Virtual };
 
-// The value of Common/Device in the INI file; an unknown text means the USB instrument.
+// The device's name in Common/Device of the INI file and in qvgen4ctl's --device: "usb",
+// "virtual".
 const char* DeviceKey(TQvDevice Device);
+// Read from the INI file: any case, and an unknown text means the USB instrument.
 TQvDevice DeviceFromKey(const std::string& Key);
-// How the operator sees the device ("USB (FTDI)", "Виртуальный генератор").
-const char* DeviceCaption(TQvDevice Device);
+// Read from a command line: the exact name only.
+std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key);
 
+// The first FTDI device through libftdi1, or a new virtual instrument behind a TQvVirtualLink
+// (whose Instrument() the host may keep to watch it).
 std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device);
 
 // Opens a command log for appending; null when it cannot be opened.
