@@ -22,6 +22,18 @@ TQvGen4::~TQvGen4() {
     }
 }
 
+void TQvGen4::ClearEvents() {
+    OnFTError = nullptr;
+    OnParamValueError = nullptr;
+    OnADCTimer = nullptr;
+    AfterUpdate = nullptr;
+    OnChModeChange = nullptr;
+    OnChangeActiveState = nullptr;
+    OnGenResponseWait = nullptr;
+    OnOverModulation = nullptr;
+    OnErrorFile = nullptr;
+}
+
 void TQvGen4::SetLink(std::unique_ptr<TQvGen4Link> Link) {
     if (FActive) {
         SetActive(false);

@@ -115,6 +115,9 @@ public:
     static double Conv_Value(double Value, double From, double To, signed char Digits);
 
     // --- Events (an empty one is skipped) ---
+    // Detaches every event below. An owner whose handlers refer to itself calls it in its
+    // destructor: the generator's own destruction still sends the reset frame and raises events.
+    void ClearEvents();
     TQvGen4NotifyEvent OnFTError;
     TQvGen4ParamErrorEvent OnParamValueError;
     TQvGen4ChannelEvent OnADCTimer;

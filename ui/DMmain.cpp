@@ -47,10 +47,7 @@ TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(
 TDMmain::~TDMmain() {
     QvGuard([this] { DataModuleDestroy(); });
     // The generator's own destruction resets the instrument; no event may reach us by then.
-    QvGen.OnChangeActiveState = nullptr;
-    QvGen.AfterUpdate = nullptr;
-    QvGen.OnADCTimer = nullptr;
-    QvGen.OnOverModulation = nullptr;
+    QvGen.ClearEvents();
 }
 
 void TDMmain::LoadStoredGenValues() {
