@@ -3,6 +3,7 @@
 #include "QvGen4Errors.h"
 
 #include <algorithm>
+#include <exception>
 
 TQvGen4::TQvGen4(std::unique_ptr<TQvGen4Link> Link, std::unique_ptr<TQvGen4TickSource> Ticks)
     : FLink(std::move(Link)), FTicks(std::move(Ticks)), ChA(*this), ChB(*this), Options(*this) {
@@ -188,6 +189,24 @@ void TQvGen4::SetAutoUpdate(bool Value) {
     FAutoUpdate = Value;
     if (Value) {
         TryUpdateMode();
+    }
+}
+
+TQvGen4UpdateBatch::TQvGen4UpdateBatch(TQvGen4& Gen)
+    : FGen(Gen), FPrevious(Gen.AutoUpdate()), FUncaught(std::uncaught_exceptions()) {
+    FGen.SetAutoUpdate(false);
+}
+
+TQvGen4UpdateBatch::~TQvGen4UpdateBatch() noexcept(false) {
+    if (std::uncaught_exceptions() == FUncaught) {
+        FGen.SetAutoUpdate(FPrevious); // the cycle's error goes to the caller
+        return;
+    }
+    // Unwinding: a second exception would end the program. The flag is stored before the cycle
+    // runs, so it is back even when the cycle fails; the error already under way is reported.
+    try {
+        FGen.SetAutoUpdate(FPrevious);
+    } catch (...) {
     }
 }
 

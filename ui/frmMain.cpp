@@ -1,9 +1,9 @@
 #include "frmMain.h"
 
-#include "frmAbout.h"
 #include "QvApplication.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
+#include "frmAbout.h"
 #include "frmOptions.h"
 
 #include <QAction>
@@ -266,10 +266,9 @@ void TfrmMain::SetGenConnection(bool On) {
 }
 
 void TfrmMain::UpdateGenChannels() {
-    WithUpdateSuspended(QvGen, [this] {
-        frameChA->ApplyToChannel();
-        frameChB->ApplyToChannel();
-    });
+    TQvGen4UpdateBatch batch(QvGen);
+    frameChA->ApplyToChannel();
+    frameChB->ApplyToChannel();
 }
 
 void TfrmMain::act_GenConnectUpdate() {

@@ -1,11 +1,11 @@
 #include "frmOptions.h"
 
+#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
 #include "frmMain.h"
-#include "DMmain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -353,7 +353,10 @@ void TfrmOptions::ControlsToOptions(bool Save) {
     DM.optUseExtFreq->SetValue(ChBox_gen_UseExtRefFreq->isChecked());
     DM.optRefFreq->SetValue(refFreq);
     DM.optFreqScale->SetValue(edtFreqScale->value());
-    WithUpdateSuspended(DM.QvGen, [this] { DM.ApplyGenOptions(); });
+    {
+        TQvGen4UpdateBatch batch(DM.QvGen);
+        DM.ApplyGenOptions();
+    }
     const TQvDevice device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
     // Only an actual change of the device is stored, so that a run with --virtual leaves the
     // stored choice alone when the operator confirms the dialog unchanged.
