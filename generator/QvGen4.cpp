@@ -308,18 +308,18 @@ void TQvGen4::UpdateDDSs(bool Value) {
 void TQvGen4::SetModeIntModulation(TQvGen4Channel& First, TQvGen4Channel* Second) {
     if (!Second) {
         First.SetModeIntModulation(true);
-        First.IntModulation.StartSingleModulation(true);
+        First.IntModulation.StartSingleModulation();
     } else if (Options.EnableDuplexIntMod()) {
         First.SetModeIntModulation(true);
         Second->SetOpened(true);
         Second->WriteAFPtoGen();
-        First.IntModulation.StartDuplexModulation(true);
+        First.IntModulation.StartDuplexModulation();
     } else {
         First.SetModeIntModulation(false);
         First.IntModulation.StartModulationCmd(QGC_IntModDoubleCmd);
         Second->SetModeIntModulation(false);
         Second->IntModulation.StartModulationCmd(QGC_IntModDoubleCmd);
-        First.IntModulation.StartDoubleModulation(true);
+        First.IntModulation.StartDoubleModulation();
     }
 }
 

@@ -81,8 +81,6 @@ public:
     void SetModeExtModulation(TQvGen4Channel& First, TQvGen4Channel* Second);
     void SetModeLFM(TQvGen4Channel& First, TQvGen4Channel* Second);
     bool CompareIntModForDuplex() const;
-    // Hook run after stored values have been applied; does nothing.
-    void Loaded() {}
 
     // --- Settings file: clock, both channels with all their sub-objects, and the options, in
     // one fixed record whose bytes are the same on every platform ---

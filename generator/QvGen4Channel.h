@@ -28,8 +28,6 @@ public:
     virtual bool IsChannelA() const = 0;
     // Asks the owner to update (its TryUpdateMode).
     virtual void UpdateMode();
-    // Hook run after stored values have been applied; does nothing.
-    virtual void Loaded() {}
 
     TQvGen4& Owner() const { return FOwner; }
     TQvGen4Channel& GetOtherCh() const;

@@ -164,7 +164,7 @@ void TQvGen4IntModulation::StartModulationCmd(TQvGen4Commands Code) {
                    static_cast<std::uint8_t>(FLa), 8, QvGen4AFPSelector(FType)));
 }
 
-void TQvGen4IntModulation::StartSingleModulation(bool) {
+void TQvGen4IntModulation::StartSingleModulation() {
     StartModulationCmd(QGC_IntModStart);
 }
 
@@ -172,10 +172,7 @@ void TQvGen4IntModulation::StopSingleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(FOwner.ChannelType(), QGC_IntModStop));
 }
 
-void TQvGen4IntModulation::StartDoubleModulation(bool Start) {
-    if (!Start) {
-        StopDoubleModulation();
-    }
+void TQvGen4IntModulation::StartDoubleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_IntModDoubleStart));
 }
 
@@ -183,6 +180,6 @@ void TQvGen4IntModulation::StopDoubleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_IntModDoubleStop));
 }
 
-void TQvGen4IntModulation::StartDuplexModulation(bool) {
+void TQvGen4IntModulation::StartDuplexModulation() {
     StartModulationCmd(QGC_IntModDuplex);
 }
