@@ -113,6 +113,9 @@ public:
     static double Conv_CodeToPhase(double Code);
     static double Conv_AmplTodB(double Percent);
     static double Conv_AdBToAmpl(double dB);
+    // The model's frequencies are in kHz, the frequency word is computed from Hz.
+    static double KHzToHz(double KHz) { return Conv_Value(KHz, 1000, 1); }
+    // Rescales Value from the unit From to the unit To (both in one base unit): Value * From / To.
     static double Conv_Value(double Value, double From, double To);
     static double Conv_Value(double Value, double From, double To, signed char Digits);
 

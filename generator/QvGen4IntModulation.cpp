@@ -93,17 +93,15 @@ void TQvGen4IntModulation::CreateReadings(bool Whole) {
     const auto word = [](std::int32_t Code) {
         return static_cast<double>(static_cast<std::uint32_t>(Code));
     };
+    FWave.Set_CA(word(FOwner.CarrierCode(FType)));
     switch (FType) {
     case QGAFPms_freq:
-        FWave.Set_CA(word(gen.Conv_FreqToCode(TQvGen4::Conv_Value(FOwner.Frequency(), 1000, 1))));
         FWave.Set_CB(word(gen.Conv_FreqToCode(FdF)));
         break;
     case QGAFPms_ampl:
-        FWave.Set_CA(word(TQvGen4::Conv_AmplToCode(FOwner.Amplitude())));
         FWave.Set_CB(word(TQvGen4::Conv_AmplToCode(FdA * FOwner.Amplitude() * 0.01)));
         break;
     case QGAFPms_phase:
-        FWave.Set_CA(word(TQvGen4::Conv_PhaseToCode(FOwner.Phase())));
         FWave.Set_CB(word(TQvGen4::Conv_PhaseToCode(FdPh)));
         break;
     }

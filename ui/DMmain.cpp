@@ -73,9 +73,12 @@ void TDMmain::DataModuleCreate() {
     FIniPath = FSetup.IniPath.isEmpty() ? DefaultIniPath() : FSetup.IniPath;
     QvAppOptionsRep.SetFileName(FIniPath.toStdString());
     optAutoConnect = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Common", "AutoConnect", true);
-    optRefFreq = QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", 25.0);
-    optFreqScale = QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", 16);
-    optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq", false);
+    optRefFreq =
+        QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", TQvGen4::REFFREQ_DEF);
+    optFreqScale =
+        QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", TQvGen4::FREQSCALE_DEF);
+    optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq",
+                                                     TQvGen4::USEEXTREFFREQ_DEF);
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
                                                 DeviceKey(TQvDevice::Usb));
     QvAppOptionsRep.LoadOptions();

@@ -106,8 +106,8 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
         new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_FreqInMHz, edt_RefFreq));
     edtFreqScale = new QSpinBox;
     edtFreqScale->setObjectName(QStringLiteral("edtFreqScale"));
-    edtFreqScale->setRange(4, 20);
-    edtFreqScale->setValue(4);
+    edtFreqScale->setRange(TQvGen4::FREQSCALE_MIN, TQvGen4::FREQSCALE_MAX);
+    edtFreqScale->setValue(TQvGen4::FREQSCALE_MIN);
     lblGenFreq = new QLabel(QStringLiteral("400"));
     lblGenFreq->setObjectName(QStringLiteral("lblGenFreq"));
     lblGenFreq->setFont(bold);
