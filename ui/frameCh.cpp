@@ -219,8 +219,7 @@ void TframeCh::InitPanel() {
     // The pages' own set-up goes here. It ends with a write pass, which with the output off only
     // keeps the channel off.
     UpdateGenChannel();
-    // The start-up values leave automatic update off until the panels exist; from here on it stays
-    // on.
+    // Start-up leaves automatic update off until the panels exist; from here on it stays on.
     Channel->Owner().SetAutoUpdate(true);
 }
 
