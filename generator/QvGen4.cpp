@@ -3,6 +3,7 @@
 #include "QvGen4Errors.h"
 
 #include <algorithm>
+#include <exception>
 
 TQvGen4::TQvGen4(std::unique_ptr<TQvGen4Link> Link, std::unique_ptr<TQvGen4TickSource> Ticks)
     : FLink(std::move(Link)), FTicks(std::move(Ticks)), ChA(*this), ChB(*this), Options(*this) {
@@ -20,6 +21,18 @@ TQvGen4::~TQvGen4() {
             FLink->Close();
         }
     }
+}
+
+void TQvGen4::ClearEvents() {
+    OnFTError = nullptr;
+    OnParamValueError = nullptr;
+    OnADCTimer = nullptr;
+    AfterUpdate = nullptr;
+    OnChModeChange = nullptr;
+    OnChangeActiveState = nullptr;
+    OnGenResponseWait = nullptr;
+    OnOverModulation = nullptr;
+    OnErrorFile = nullptr;
 }
 
 void TQvGen4::SetLink(std::unique_ptr<TQvGen4Link> Link) {
@@ -179,6 +192,24 @@ void TQvGen4::SetAutoUpdate(bool Value) {
     }
 }
 
+TQvGen4UpdateBatch::TQvGen4UpdateBatch(TQvGen4& Gen)
+    : FGen(Gen), FPrevious(Gen.AutoUpdate()), FUncaught(std::uncaught_exceptions()) {
+    FGen.SetAutoUpdate(false);
+}
+
+TQvGen4UpdateBatch::~TQvGen4UpdateBatch() noexcept(false) {
+    if (std::uncaught_exceptions() == FUncaught) {
+        FGen.SetAutoUpdate(FPrevious); // the cycle's error goes to the caller
+        return;
+    }
+    // Unwinding: a second exception would end the program. The flag is stored before the cycle
+    // runs, so it is back even when the cycle fails; the error already under way is reported.
+    try {
+        FGen.SetAutoUpdate(FPrevious);
+    } catch (...) {
+    }
+}
+
 void TQvGen4::TryUpdateMode() {
     if (FAutoUpdate) {
         UpdateMode();
@@ -277,18 +308,18 @@ void TQvGen4::UpdateDDSs(bool Value) {
 void TQvGen4::SetModeIntModulation(TQvGen4Channel& First, TQvGen4Channel* Second) {
     if (!Second) {
         First.SetModeIntModulation(true);
-        First.IntModulation.StartSingleModulation(true);
+        First.IntModulation.StartSingleModulation();
     } else if (Options.EnableDuplexIntMod()) {
         First.SetModeIntModulation(true);
         Second->SetOpened(true);
         Second->WriteAFPtoGen();
-        First.IntModulation.StartDuplexModulation(true);
+        First.IntModulation.StartDuplexModulation();
     } else {
         First.SetModeIntModulation(false);
         First.IntModulation.StartModulationCmd(QGC_IntModDoubleCmd);
         Second->SetModeIntModulation(false);
         Second->IntModulation.StartModulationCmd(QGC_IntModDoubleCmd);
-        First.IntModulation.StartDoubleModulation(true);
+        First.IntModulation.StartDoubleModulation();
     }
 }
 

@@ -1,7 +1,7 @@
 // TQvGen4 stands for the two-channel DDS generator. Set properties on it and on its channels;
 // with AutoUpdate on and the link open, every accepted change resets the instrument and writes
-// the whole configuration anew (the update cycle). To change many values at once, switch
-// AutoUpdate off, set them, and switch it on again: that runs exactly one cycle.
+// the whole configuration anew (the update cycle). To change many values at once, set them while
+// a TQvGen4UpdateBatch lives: that runs at most one cycle, at its end.
 #pragma once
 
 #include "QvGen4Channel.h"
@@ -31,8 +31,13 @@ using TQvGen4OverModulationEvent = std::function<void(TQvGen4Channel& Channel, d
 
 class TQvGen4 {
 public:
+    // The built-in clock: a 25 MHz reference, multiplied by 16, the external reference off.
     static constexpr double REFFREQ_DEF = 25.0; // MHz
     static constexpr int FREQSCALE_DEF = 16;
+    static constexpr bool USEEXTREFFREQ_DEF = false;
+    // The multipliers the synthesizer's clock takes; below the range one is stored as 0.
+    static constexpr int FREQSCALE_MIN = 4;
+    static constexpr int FREQSCALE_MAX = 20;
     static constexpr std::uint32_t RESPONSE_PAUSE_MS = 20; // after every command frame
 
     // Without a link the generator behaves as if no device were attached. Without a tick source
@@ -63,7 +68,6 @@ public:
     FT_STATUS Status() const { return FStatus; }
 
     // --- State and the update cycle ---
-    bool GetActive() const { return FActive; }
     bool Active() const { return FActive; }
     void SetActive(bool Value);
     bool AutoUpdate() const { return FAutoUpdate; }
@@ -77,8 +81,6 @@ public:
     void SetModeExtModulation(TQvGen4Channel& First, TQvGen4Channel* Second);
     void SetModeLFM(TQvGen4Channel& First, TQvGen4Channel* Second);
     bool CompareIntModForDuplex() const;
-    // Hook run after stored values have been applied; does nothing.
-    void Loaded() {}
 
     // --- Settings file: clock, both channels with all their sub-objects, and the options, in
     // one fixed record whose bytes are the same on every platform ---
@@ -111,10 +113,16 @@ public:
     static double Conv_CodeToPhase(double Code);
     static double Conv_AmplTodB(double Percent);
     static double Conv_AdBToAmpl(double dB);
+    // The model's frequencies are in kHz, the frequency word is computed from Hz.
+    static double KHzToHz(double KHz) { return Conv_Value(KHz, 1000, 1); }
+    // Rescales Value from the unit From to the unit To (both in one base unit): Value * From / To.
     static double Conv_Value(double Value, double From, double To);
     static double Conv_Value(double Value, double From, double To, signed char Digits);
 
     // --- Events (an empty one is skipped) ---
+    // Detaches every event below. An owner whose handlers refer to itself calls it in its
+    // destructor: the generator's own destruction still sends the reset frame and raises events.
+    void ClearEvents();
     TQvGen4NotifyEvent OnFTError;
     TQvGen4ParamErrorEvent OnParamValueError;
     TQvGen4ChannelEvent OnADCTimer;
@@ -146,5 +154,22 @@ private:
     double FGenFreq = REFFREQ_DEF * FREQSCALE_DEF;
     bool FActive = false;
     bool FAutoUpdate = true;
-    bool FUseExtRefFreq = false;
+    bool FUseExtRefFreq = USEEXTREFFREQ_DEF;
+};
+
+// Batches changes into one update cycle. AutoUpdate is off while the guard lives; at its end,
+// also when an exception leaves the scope, AutoUpdate gets back the value it had, which runs one
+// update cycle when that value was on. An error of that cycle reaches the caller, except while
+// another exception is already on its way: that one goes on and the cycle's error is dropped.
+class TQvGen4UpdateBatch {
+public:
+    explicit TQvGen4UpdateBatch(TQvGen4& Gen);
+    ~TQvGen4UpdateBatch() noexcept(false);
+    TQvGen4UpdateBatch(const TQvGen4UpdateBatch&) = delete;
+    TQvGen4UpdateBatch& operator=(const TQvGen4UpdateBatch&) = delete;
+
+private:
+    TQvGen4& FGen;
+    const bool FPrevious;
+    const int FUncaught; // exceptions in flight when the batch began
 };

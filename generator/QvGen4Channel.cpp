@@ -42,23 +42,38 @@ void TQvGen4Channel::SetPhase(double Value) {
 }
 
 bool TQvGen4Channel::CheckFreqRange(double Value) {
-    if (Value >= FREQUENCY_BOT && Value <= FREQUENCY_TOP) {
-        return true;
-    }
-    if (FOwner.OnParamValueError) {
-        FOwner.OnParamValueError(*this, QGP_Frequency, Value);
-    }
-    return false;
+    return ReportIfRefused(Value >= FREQUENCY_BOT && Value <= FREQUENCY_TOP, QGP_Frequency, Value);
 }
 
 bool TQvGen4Channel::CheckPhaseRange(double Value) {
-    if (Value >= PHASE_BOT && Value < PHASE_TOP) {
-        return true;
+    return ReportIfRefused(Value >= PHASE_BOT && Value < PHASE_TOP, QGP_Phase, Value);
+}
+
+bool TQvGen4Channel::ReportIfRefused(bool InRange, TQvGen4Parameters Param, double Value) {
+    if (!InRange && FOwner.OnParamValueError) {
+        FOwner.OnParamValueError(*this, Param, Value);
     }
-    if (FOwner.OnParamValueError) {
-        FOwner.OnParamValueError(*this, QGP_Phase, Value);
+    return InRange;
+}
+
+std::int32_t TQvGen4Channel::CarrierCode(TQvGen4AFPModes Type) const {
+    switch (Type) {
+    case QGAFPms_freq:
+        return FOwner.Conv_FreqToCode(TQvGen4::KHzToHz(FFrequency));
+    case QGAFPms_ampl:
+        return TQvGen4::Conv_AmplToCode(FAmplitude);
+    case QGAFPms_phase:
+        return TQvGen4::Conv_PhaseToCode(FPhase);
     }
-    return false;
+    return 0;
+}
+
+TQvGen4Cmd TQvGen4Channel::CarrierFrame(std::uint8_t Code, TQvGen4AFPModes Type) const {
+    const auto code = static_cast<std::uint32_t>(CarrierCode(Type));
+    if (Type == QGAFPms_freq) {
+        return TQvGen4Cmd::With32(FChannelType, Code, code);
+    }
+    return TQvGen4Cmd::With16(FChannelType, Code, static_cast<std::uint16_t>(code));
 }
 
 void TQvGen4Channel::SetOpened(bool Value) {
@@ -67,14 +82,9 @@ void TQvGen4Channel::SetOpened(bool Value) {
 }
 
 void TQvGen4Channel::WriteAFPtoGen() {
-    const auto freq = FOwner.Conv_FreqToCode(TQvGen4::Conv_Value(FFrequency, 1000, 1));
-    FOwner.WriteCmdFTPort(
-        TQvGen4Cmd::With32(FChannelType, QGC_Frequency, static_cast<std::uint32_t>(freq)));
-    FOwner.WriteCmdFTPort(
-        TQvGen4Cmd::With16(FChannelType, QGC_Amplitude,
-                           static_cast<std::uint16_t>(TQvGen4::Conv_AmplToCode(FAmplitude))));
-    FOwner.WriteCmdFTPort(TQvGen4Cmd::With16(
-        FChannelType, QGC_Phase, static_cast<std::uint16_t>(TQvGen4::Conv_PhaseToCode(FPhase))));
+    FOwner.WriteCmdFTPort(CarrierFrame(QGC_Frequency, QGAFPms_freq));
+    FOwner.WriteCmdFTPort(CarrierFrame(QGC_Amplitude, QGAFPms_ampl));
+    FOwner.WriteCmdFTPort(CarrierFrame(QGC_Phase, QGAFPms_phase));
 }
 
 void TQvGen4Channel::SetModeSinGeneration() {

@@ -3,6 +3,7 @@
 // ask the generator to update after an accepted one.
 #pragma once
 
+#include "QvGen4Cmd.h"
 #include "QvGen4DDSMod.h"
 #include "QvGen4ExtModulation.h"
 #include "QvGen4IntModulation.h"
@@ -28,8 +29,6 @@ public:
     virtual bool IsChannelA() const = 0;
     // Asks the owner to update (its TryUpdateMode).
     virtual void UpdateMode();
-    // Hook run after stored values have been applied; does nothing.
-    virtual void Loaded() {}
 
     TQvGen4& Owner() const { return FOwner; }
     TQvGen4Channel& GetOtherCh() const;
@@ -44,6 +43,18 @@ public:
     void SetPhase(double Value);
     bool CheckFreqRange(double Value);
     bool CheckPhaseRange(double Value);
+    // The one step of every range check: returns InRange, and reports a refused Value as Param
+    // through the generator's OnParamValueError.
+    bool ReportIfRefused(bool InRange, TQvGen4Parameters Param, double Value);
+
+    // The register code of the carrier's frequency, amplitude or phase.
+    std::int32_t CarrierCode(TQvGen4AFPModes Type) const;
+    // A frame with that code: 32 bits for the frequency, 16 for amplitude and phase.
+    TQvGen4Cmd CarrierFrame(std::uint8_t Code, TQvGen4AFPModes Type) const;
+    // The centre value that tuning and external modulation move the parameter Type around.
+    TQvGen4Cmd CentreValueFrame(TQvGen4AFPModes Type) const {
+        return CarrierFrame(QGC_CentreValue, Type);
+    }
 
     // --- Output and carrier frames ---
     bool Opened() const { return FOpened; }

@@ -42,6 +42,11 @@ TQvGen4Cmd TQvGen4Cmd::With32(TQvGen4ChNames Channel, std::uint8_t Code, std::ui
                       static_cast<std::uint8_t>(Value));
 }
 
+TQvGen4Cmd TQvGen4Cmd::Control(TQvGen4ChNames Channel, std::uint8_t Mode1, std::uint8_t Mode2) {
+    return TQvGen4Cmd(Channel, QGC_Control, Mode1, Mode2, TQvGen4Control::Fixed,
+                      TQvGen4Control::Synth(Channel));
+}
+
 TQvGen4Cmd TQvGen4Cmd::With16(TQvGen4ChNames Channel, std::uint8_t Code, std::uint16_t Value) {
     return TQvGen4Cmd(Channel, Code, static_cast<std::uint8_t>(Value >> 8),
                       static_cast<std::uint8_t>(Value));

@@ -3,7 +3,11 @@
 #include "QvGen4Errors.h"
 #include "QvGen4Property.h"
 
+#include "QvMathFun.h"
+
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -12,12 +16,21 @@ namespace {
 // low 32 bits kept, as the registers take them.
 std::int32_t ToCode(double Scaled) {
     const double r = std::nearbyint(Scaled);
-    if (!(r > 0) || std::isinf(r)) { // also NaN; infinity has no low bits to keep
+    if (!(r > 0)) { // also NaN
         return 0;
     }
-    const double low32 = std::fmod(r, 4294967296.0);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(low32));
+    return static_cast<std::int32_t>(Low32(r)); // infinity has no low bits to keep: 0
 }
+
+// Conversion factors. The frequency word is 32 bits per generator clock (GenFreq, in MHz);
+// amplitude and phase codes are 14 bits per full scale and per turn.
+constexpr double FreqCodePerHzMHz = 4294.967296;         // 2^32 / 10^6
+constexpr double HzMHzPerFreqCode = 0.000232830643654;   // 10^6 / 2^32
+constexpr double AmplCodePerPercent = 163.84;            // 2^14 / 100
+constexpr double PercentPerAmplCode = 0.0061035156;      // 100 / 2^14
+constexpr double PhaseCodePerDegree = 45.51111111111111; // 2^14 / 360
+constexpr double DegreesPerPhaseCode = 0.0219726563;     // 360 / 2^14
+constexpr double AmplRatioPerdB = 1.1220184543019633;    // 10^(1/20)
 
 } // namespace
 
@@ -47,7 +60,7 @@ void TQvGen4::SetFreqScale(int Value) {
     if (!FUseExtRefFreq || Value == FFreqScale) {
         return;
     }
-    FFreqScale = Value < 4 ? 0 : (Value > 20 ? 20 : Value);
+    FFreqScale = Value < FREQSCALE_MIN ? 0 : std::min(Value, FREQSCALE_MAX);
     CalcGenFreq();
 }
 
@@ -60,31 +73,32 @@ std::int32_t TQvGen4::Conv_FreqToCode(double Hz) const {
     // make up a frequency word rather than send one the instrument would misread.
     if (!(FGenFreq > 0) || !std::isfinite(FGenFreq)) {
         throw EQvGen4Error("Частота генератора не задана: множитель опорной частоты должен быть "
-                           "от 4 до 20");
+                           "от " +
+                           std::to_string(FREQSCALE_MIN) + " до " + std::to_string(FREQSCALE_MAX));
     }
-    const double factor = 4294.967296 / FGenFreq;
+    const double factor = FreqCodePerHzMHz / FGenFreq;
     return ToCode(Hz * factor - 1);
 }
 
 double TQvGen4::Conv_CodeToFreq(double Code) const {
-    const double factor = 0.000232830643654 * FGenFreq;
+    const double factor = HzMHzPerFreqCode * FGenFreq;
     return (Code + 1) * factor;
 }
 
 std::int32_t TQvGen4::Conv_AmplToCode(double Percent) {
-    return ToCode(Percent * 163.84 - 1);
+    return ToCode(Percent * AmplCodePerPercent - 1);
 }
 
 double TQvGen4::Conv_CodeToAmpl(double Code) {
-    return (Code + 1) * 0.0061035156;
+    return (Code + 1) * PercentPerAmplCode;
 }
 
 std::int32_t TQvGen4::Conv_PhaseToCode(double Degrees) {
-    return ToCode(Degrees * 45.51111111111111);
+    return ToCode(Degrees * PhaseCodePerDegree);
 }
 
 double TQvGen4::Conv_CodeToPhase(double Code) {
-    const double p = Code * 0.0219726563;
+    const double p = Code * DegreesPerPhaseCode;
     return p >= 360 ? p - 1080 : p;
 }
 
@@ -93,7 +107,7 @@ double TQvGen4::Conv_AmplTodB(double Percent) {
 }
 
 double TQvGen4::Conv_AdBToAmpl(double dB) {
-    return 100 * std::pow(1.1220184543019633, dB);
+    return 100 * std::pow(AmplRatioPerdB, dB);
 }
 
 double TQvGen4::Conv_Value(double Value, double From, double To) {

@@ -8,16 +8,8 @@
 
 namespace {
 
-// The low 32 bits of a whole number as the registers take them. A value that is no number at
-// all (a keying set-up loaded from a file is not range-checked) gives 0 instead of undefined
-// behaviour.
-std::uint32_t Low32(double Whole) {
-    if (!std::isfinite(Whole)) {
-        return 0;
-    }
-    const double low = std::fmod(Whole, 4294967296.0); // keeps the sign, |low| < 2^32
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(low));
-}
+constexpr double DwellCountsPerNs = 0.05;   // the dwell counter steps every 20 ns
+constexpr double TenNsStepsPerSecond = 1e8; // Tau is counted in 10-ns steps
 
 std::uint8_t Byte(std::uint32_t Value, int Shift) {
     return static_cast<std::uint8_t>(Value >> Shift);
@@ -61,14 +53,7 @@ void TQvGen4DDSMod::SetT(int Index, double Value) {
 }
 
 bool TQvGen4DDSMod::CheckTimeRange(double Value) {
-    if (Value >= TIME_BOT && Value <= TIME_TOP) {
-        return true;
-    }
-    TQvGen4& gen = FOwner.Owner();
-    if (gen.OnParamValueError) {
-        gen.OnParamValueError(FOwner, QGP_DwellTime, Value);
-    }
-    return false;
+    return FOwner.ReportIfRefused(Value >= TIME_BOT && Value <= TIME_TOP, QGP_DwellTime, Value);
 }
 
 void TQvGen4DDSMod::SetMode(TQvGen4DDSmodModes Value) {
@@ -139,9 +124,8 @@ void TQvGen4DDSMod::SetCC(double Value) {
 // --- Start sequences ---
 
 void TQvGen4DDSMod::WriteControl(std::uint8_t Control) {
-    const TQvGen4ChNames ch = FOwner.ChannelType();
     FOwner.Owner().WriteCmdFTPort(
-        TQvGen4Cmd(ch, QGC_Control, Control, 0x80, 0x02, ch == QGCN_A ? 0x40 : 0x42));
+        TQvGen4Cmd::Control(FOwner.ChannelType(), Control, TQvGen4Control::Memory2));
 }
 
 void TQvGen4DDSMod::WriteSynthUpdate() {
@@ -162,13 +146,13 @@ void TQvGen4DDSMod::Start_xSK() {
     const TQvGen4ChNames ch = FOwner.ChannelType();
     const bool quad = FMode == QGTMs_QxSK;
     const int symbols = quad ? 4 : 2;
-    std::uint8_t control = IsPhase() ? 0xC6 : 0x86;
+    std::uint8_t control = MemoryControl();
     WriteControl(control);
     // Dwell counts in 20-ns steps, least significant byte first, each with its segment bytes.
     static constexpr std::uint8_t Codes[4] = {QGC_Ramp0, QGC_Ramp1, QGC_Symbol2, QGC_Symbol3};
     static constexpr std::uint8_t Segments[4][2] = {{1, 0}, {3, 8}, {5, 16}, {7, 24}};
     for (int s = 0; s < symbols; ++s) {
-        const std::uint32_t t = Low32(std::trunc(FT[std::size_t(s)] * 0.05));
+        const std::uint32_t t = Low32(std::trunc(FT[std::size_t(s)] * DwellCountsPerNs));
         gen.WriteCmdFTPort(
             TQvGen4Cmd(ch, Codes[s], Byte(t, 0), Byte(t, 8), Segments[s][0], Segments[s][1]));
     }
@@ -176,7 +160,7 @@ void TQvGen4DDSMod::Start_xSK() {
     for (int s = 0; s < symbols; ++s) {
         OutputReading(s);
     }
-    control |= quad ? 0x30 : 0x20;
+    control |= quad ? TQvGen4Control::RunFourSymbols : TQvGen4Control::RunTwoSymbols;
     if (FUseExtTimes) {
         gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_ExtTimes));
         return;
@@ -190,9 +174,9 @@ void TQvGen4DDSMod::OutputReading(int Symbol) {
     const TQvGen4ChNames ch = FOwner.ChannelType();
     const auto s = static_cast<std::size_t>(Symbol & 3);
     gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_SymbolSelect, (s >> 1) & 1, s & 1));
-    const std::uint32_t word = IsPhase()
-                                   ? PhaseWord(FPh[s])
-                                   : static_cast<std::uint32_t>(gen.Conv_FreqToCode(FF[s] * 1000));
+    const std::uint32_t word =
+        IsPhase() ? PhaseWord(FPh[s])
+                  : static_cast<std::uint32_t>(gen.Conv_FreqToCode(TQvGen4::KHzToHz(FF[s])));
     gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_DDSMemHeader, 0, 8));
     const std::uint8_t block[8] = {Byte(word, 24), Byte(word, 16), Byte(word, 8), Byte(word, 0),
                                    Byte(word, 24), Byte(word, 16), Byte(word, 8), Byte(word, 0)};
@@ -200,7 +184,7 @@ void TQvGen4DDSMod::OutputReading(int Symbol) {
 }
 
 void TQvGen4DDSMod::Calc_N_Tau() {
-    double period = 100000000.0 / FFm; // 10-ns units
+    double period = TenNsStepsPerSecond / FFm;
     if (Half()) {
         period *= 0.5;
     }
@@ -234,14 +218,14 @@ void TQvGen4DDSMod::StartUserMode() {
         centre = PhaseWord(FOwner.Phase());
         swing = PhaseWord(FdPh);
     } else {
-        centre = static_cast<std::uint32_t>(gen.Conv_FreqToCode(FOwner.Frequency() * 1000));
+        centre = static_cast<std::uint32_t>(FOwner.CarrierCode(QGAFPms_freq));
         swing = static_cast<std::uint32_t>(gen.Conv_FreqToCode(FdF));
     }
     FWaveform.Set_CA(centre);
     FWaveform.Set_CB(swing);
     FWaveform.SetReadingsCount(FN);
 
-    WriteControl(IsPhase() ? 0xC6 : 0x86);
+    WriteControl(MemoryControl());
     gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_SymbolSelect));
     const auto last = static_cast<std::uint32_t>(FN - 1);
     gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_Ramp0, Byte(FTau, 0), Byte(FTau, 8), Byte(last, 0),

@@ -5,6 +5,7 @@
 // phase from a table of N readings played at one reading per Tau.
 #pragma once
 
+#include "QvGen4Cmd.h"
 #include "QvGen4Types.h"
 #include "QvMathFun.h"
 
@@ -104,6 +105,9 @@ private:
     void SetT(int Index, double Value);
     bool IsPhase() const { return FType == QGAFPms_phase; }
     bool Half() const { return CanUseHalfOfPeriod() && FContBidiRamp; }
+    std::uint8_t MemoryControl() const {
+        return IsPhase() ? TQvGen4Control::MemoryPhase1 : TQvGen4Control::MemoryFreq1;
+    }
     void WriteControl(std::uint8_t Control);
     void WriteSynthUpdate();
 

@@ -20,44 +20,36 @@ void TQvGen4ExtModulation::LoadStored(const TStored& Value) {
     FScale = Value.Scale;
 }
 
-void TQvGen4ExtModulation::SetModeFreqMod(bool Start, bool SumInputs) {
-    TQvGen4& gen = FOwner.Owner();
-    const auto code = gen.Conv_FreqToCode(TQvGen4::Conv_Value(FOwner.Frequency(), 1000, 1));
-    gen.WriteCmdFTPort(TQvGen4Cmd::With32(FOwner.ChannelType(), QGC_CentreValue,
-                                          static_cast<std::uint32_t>(code)));
+void TQvGen4ExtModulation::SetModeMod(TQvGen4AFPModes Param, bool Start, bool SumInputs) {
+    FOwner.Owner().WriteCmdFTPort(FOwner.CentreValueFrame(Param));
     if (Start) {
         StartSingleModulation(SumInputs);
     }
+}
+
+void TQvGen4ExtModulation::SetModeFreqMod(bool Start, bool SumInputs) {
+    SetModeMod(QGAFPms_freq, Start, SumInputs);
 }
 
 void TQvGen4ExtModulation::SetModeAmplMod(bool Start, bool SumInputs) {
-    const auto code = TQvGen4::Conv_AmplToCode(FOwner.Amplitude());
-    FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd::With16(FOwner.ChannelType(), QGC_CentreValue,
-                                                     static_cast<std::uint16_t>(code)));
-    if (Start) {
-        StartSingleModulation(SumInputs);
-    }
+    SetModeMod(QGAFPms_ampl, Start, SumInputs);
 }
 
 void TQvGen4ExtModulation::SetModePhaseMod(bool Start, bool SumInputs) {
-    const auto code = TQvGen4::Conv_PhaseToCode(FOwner.Phase());
-    FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd::With16(FOwner.ChannelType(), QGC_CentreValue,
-                                                     static_cast<std::uint16_t>(code)));
-    if (Start) {
-        StartSingleModulation(SumInputs);
-    }
+    SetModeMod(QGAFPms_phase, Start, SumInputs);
 }
 
 void TQvGen4ExtModulation::StartSingleModulation(bool SumInputs) {
     const auto scale = static_cast<std::uint8_t>(FScale);
-    TQvGen4Cmd cmd(FOwner.ChannelType(), QGC_ExtModStart, scale, GetTypeAsInt());
-    if (SumInputs) {
-        // The summing start has one code for either channel and carries both depths.
-        const auto other = static_cast<std::uint8_t>(FOwner.GetOtherCh().ExtModulation.Scale());
-        cmd = TQvGen4Cmd(FOwner.ChannelType(), QGC_ExtModStart, scale, other, GetTypeAsInt());
-        cmd.Bytes[0] = QGC_ExtModA12;
+    const TQvGen4ChNames ch = FOwner.ChannelType();
+    if (!SumInputs) {
+        FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(ch, QGC_ExtModStart, scale, GetTypeAsInt()));
+        return;
     }
-    FOwner.Owner().WriteCmdFTPort(cmd);
+    // The summing start has one code for either channel (no channel-B variant) and carries
+    // both depths.
+    const auto other = static_cast<std::uint8_t>(FOwner.GetOtherCh().ExtModulation.Scale());
+    FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(ch, QGC_ExtModA12, scale, other, GetTypeAsInt()));
 }
 
 void TQvGen4ExtModulation::StartDoubleModulation(TQvGen4Channel& A, TQvGen4Channel& B) {

@@ -45,6 +45,9 @@ public:
     static void StartDuplexModulation(TQvGen4Channel& A);
 
 private:
+    // The centre value of Param, then with Start the start frame.
+    void SetModeMod(TQvGen4AFPModes Param, bool Start, bool SumInputs);
+
     TQvGen4Channel& FOwner;
     TQvGen4AFPModes FType = QGAFPms_freq;
     std::int32_t FScale = 0;

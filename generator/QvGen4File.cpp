@@ -386,15 +386,10 @@ bool TQvGen4::LoadFromFile(const std::filesystem::path& FileName) {
     TRecordReader r(record);
     Layout(r, d); // throws on a damaged value, before anything is applied
 
-    // One batch: no setter below may start a cycle; switching AutoUpdate back on runs the one.
-    const bool autoUpdate = FAutoUpdate;
-    SetAutoUpdate(false);
-    try {
+    {
+        // No setter below may start a cycle; the batch's end runs the one.
+        TQvGen4UpdateBatch batch(*this);
         TQvGen4File::Apply(*this, d);
-    } catch (...) {
-        SetAutoUpdate(autoUpdate);
-        throw;
     }
-    SetAutoUpdate(autoUpdate);
     return true;
 }

@@ -93,17 +93,15 @@ void TQvGen4IntModulation::CreateReadings(bool Whole) {
     const auto word = [](std::int32_t Code) {
         return static_cast<double>(static_cast<std::uint32_t>(Code));
     };
+    FWave.Set_CA(word(FOwner.CarrierCode(FType)));
     switch (FType) {
     case QGAFPms_freq:
-        FWave.Set_CA(word(gen.Conv_FreqToCode(TQvGen4::Conv_Value(FOwner.Frequency(), 1000, 1))));
         FWave.Set_CB(word(gen.Conv_FreqToCode(FdF)));
         break;
     case QGAFPms_ampl:
-        FWave.Set_CA(word(TQvGen4::Conv_AmplToCode(FOwner.Amplitude())));
         FWave.Set_CB(word(TQvGen4::Conv_AmplToCode(FdA * FOwner.Amplitude() * 0.01)));
         break;
     case QGAFPms_phase:
-        FWave.Set_CA(word(TQvGen4::Conv_PhaseToCode(FOwner.Phase())));
         FWave.Set_CB(word(TQvGen4::Conv_PhaseToCode(FdPh)));
         break;
     }
@@ -164,7 +162,7 @@ void TQvGen4IntModulation::StartModulationCmd(TQvGen4Commands Code) {
                    static_cast<std::uint8_t>(FLa), 8, QvGen4AFPSelector(FType)));
 }
 
-void TQvGen4IntModulation::StartSingleModulation(bool) {
+void TQvGen4IntModulation::StartSingleModulation() {
     StartModulationCmd(QGC_IntModStart);
 }
 
@@ -172,10 +170,7 @@ void TQvGen4IntModulation::StopSingleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(FOwner.ChannelType(), QGC_IntModStop));
 }
 
-void TQvGen4IntModulation::StartDoubleModulation(bool Start) {
-    if (!Start) {
-        StopDoubleModulation();
-    }
+void TQvGen4IntModulation::StartDoubleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_IntModDoubleStart));
 }
 
@@ -183,6 +178,6 @@ void TQvGen4IntModulation::StopDoubleModulation() {
     FOwner.Owner().WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_IntModDoubleStop));
 }
 
-void TQvGen4IntModulation::StartDuplexModulation(bool) {
+void TQvGen4IntModulation::StartDuplexModulation() {
     StartModulationCmd(QGC_IntModDuplex);
 }

@@ -41,10 +41,8 @@ public:
     // Waveform shape (0..1) and type, kept by the table generator. SetCC updates even when the
     // table generator refuses the value.
     double CC() const { return FWave.CC(); }
-    double GetCC() const { return FWave.CC(); }
     void SetCC(double Value);
     TMathFuncsTypes MathFuncType() const { return FWave.FunctionType(); }
-    TMathFuncsTypes GetMathFuncType() const { return FWave.FunctionType(); }
     void SetMathFuncType(TMathFuncsTypes Value);
 
     // The persistent fields that are stored as they are (CC and MathFuncType go through their
@@ -78,12 +76,13 @@ public:
 
     // --- Start and stop frames ---
     void StartModulationCmd(TQvGen4Commands Code);
-    void StartSingleModulation(bool Start);
+    void StartSingleModulation();
     void StopSingleModulation();
-    void StartDoubleModulation(bool Start);
+    // One start for both channels' tables (no channel-B variant).
+    void StartDoubleModulation();
     void StopDoubleModulation();
-    void StartDuplexModulation(bool Start);
-    void StopDuplexModulation() {}
+    // Channel A's table drives both outputs.
+    void StartDuplexModulation();
 
 private:
     bool IsFreq() const { return FType == QGAFPms_freq; }

@@ -32,14 +32,7 @@ void TQvGen4LFM::SetTdec1(std::int32_t Value) {
 }
 
 bool TQvGen4LFM::CheckTimeRange(double Value) {
-    if (Value >= TIME_BOT && Value <= TIME_TOP) {
-        return true;
-    }
-    TQvGen4& gen = FOwner.Owner();
-    if (gen.OnParamValueError) {
-        gen.OnParamValueError(FOwner, QGP_SweepTime, Value);
-    }
-    return false;
+    return FOwner.ReportIfRefused(Value >= TIME_BOT && Value <= TIME_TOP, QGP_SweepTime, Value);
 }
 
 void TQvGen4LFM::XYtoAB(double X, double Y, double MaxA, double MaxB, double& A, double& B) {
@@ -102,10 +95,10 @@ TQvGen4Cmd HalfCycleFrame(TQvGen4ChNames Ch, std::uint8_t Code, std::int32_t Ram
 void TQvGen4LFM::StartLFM(bool Start) {
     TQvGen4& gen = FOwner.Owner();
     const TQvGen4ChNames ch = FOwner.ChannelType();
-    gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_Control, 0x06, 0xA0, 0x02, ch == QGCN_A ? 0x40 : 0x42));
+    gen.WriteCmdFTPort(TQvGen4Cmd::Control(ch, TQvGen4Control::Sweep1, TQvGen4Control::Sweep2));
     WriteRamp(QGC_Ramp1, FTinc0);
     WriteRamp(QGC_Ramp0, FTdec0);
-    const auto top = gen.Conv_FreqToCode(double(FFreqTop) * 1000);
+    const auto top = gen.Conv_FreqToCode(TQvGen4::KHzToHz(FFreqTop));
     gen.WriteCmdFTPort(TQvGen4Cmd::With32(ch, QGC_SweepTop, static_cast<std::uint32_t>(top)));
     gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_NoUpdateDDSs));
     if (Start) {

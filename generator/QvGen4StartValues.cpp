@@ -37,6 +37,6 @@ void QvGen4ApplyStartValues(TQvGen4& Gen) {
         dm.SetReadingsCntMin(32);
     }
     Gen.Options.SetOverModulationNotify(true);
-    Gen.SetRefFreq(25);
-    Gen.SetFreqScale(16);
+    Gen.SetRefFreq(TQvGen4::REFFREQ_DEF);
+    Gen.SetFreqScale(TQvGen4::FREQSCALE_DEF);
 }

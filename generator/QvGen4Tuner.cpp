@@ -41,40 +41,23 @@ void TQvGen4Tuner::LoadStored(const TStored& Value) {
     FADCTimerInterval = Value.ADCTimerInterval;
 }
 
-namespace {
-
-void SendTuneFrames(TQvGen4Channel& Ch, const TQvGen4Cmd& Centre, TQvGen4Commands DepthCode,
-                    std::int32_t Scale) {
-    TQvGen4& gen = Ch.Owner();
-    gen.WriteCmdFTPort(Centre);
-    gen.WriteCmdFTPort(TQvGen4Cmd(Ch.ChannelType(), DepthCode, static_cast<std::uint8_t>(Scale)));
+void TQvGen4Tuner::SendTuneFrames(TQvGen4AFPModes Param, TQvGen4Commands DepthCode) {
+    TQvGen4& gen = FOwner.Owner();
+    gen.WriteCmdFTPort(FOwner.CentreValueFrame(Param));
+    gen.WriteCmdFTPort(
+        TQvGen4Cmd(FOwner.ChannelType(), DepthCode, static_cast<std::uint8_t>(FScale)));
 }
 
-} // namespace
-
 void TQvGen4Tuner::SetModeFreqTune() {
-    const TQvGen4& gen = FOwner.Owner();
-    const auto code = gen.Conv_FreqToCode(TQvGen4::Conv_Value(FOwner.Frequency(), 1000, 1));
-    SendTuneFrames(
-        FOwner,
-        TQvGen4Cmd::With32(FOwner.ChannelType(), QGC_CentreValue, static_cast<std::uint32_t>(code)),
-        QGC_TuneFreq, FScale);
+    SendTuneFrames(QGAFPms_freq, QGC_TuneFreq);
 }
 
 void TQvGen4Tuner::SetModeAmplTune() {
-    const auto code = TQvGen4::Conv_AmplToCode(FOwner.Amplitude());
-    SendTuneFrames(
-        FOwner,
-        TQvGen4Cmd::With16(FOwner.ChannelType(), QGC_CentreValue, static_cast<std::uint16_t>(code)),
-        QGC_TuneAmpl, FScale);
+    SendTuneFrames(QGAFPms_ampl, QGC_TuneAmpl);
 }
 
 void TQvGen4Tuner::SetModePhaseTune() {
-    const auto code = TQvGen4::Conv_PhaseToCode(FOwner.Phase());
-    SendTuneFrames(
-        FOwner,
-        TQvGen4Cmd::With16(FOwner.ChannelType(), QGC_CentreValue, static_cast<std::uint16_t>(code)),
-        QGC_TunePhase, FScale);
+    SendTuneFrames(QGAFPms_phase, QGC_TunePhase);
 }
 
 void TQvGen4Tuner::UpdateADCTimer() {

@@ -68,6 +68,9 @@ public:
     void ReleaseADCTimer();
 
 private:
+    // The centre value of Param, then the depth frame DepthCode.
+    void SendTuneFrames(TQvGen4AFPModes Param, TQvGen4Commands DepthCode);
+
     TQvGen4Channel& FOwner;
     TQvGen4AFPModes FType = QGAFPms_freq;
     std::int32_t FScale = 0;

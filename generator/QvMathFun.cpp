@@ -10,17 +10,21 @@
 
 namespace Qv {
 
-namespace {
-
-// Rounded half to even, then the low 32 bits as the registers take them: large frequency words
-// keep their bit pattern and negative readings become two's complement.
-std::uint32_t ToReading(double V) {
-    const double r = std::nearbyint(V);
-    if (!std::isfinite(r)) {
+std::uint32_t Low32(double Whole) {
+    if (!std::isfinite(Whole)) {
         return 0;
     }
-    const double low32 = std::fmod(r, 4294967296.0); // keeps the sign, |low32| < 2^32
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(low32));
+    constexpr double TwoTo32 = 4294967296.0;      // the registers' width
+    const double low = std::fmod(Whole, TwoTo32); // keeps the sign, |low| < 2^32
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(low));
+}
+
+namespace {
+
+// Rounded half to even, then the low 32 bits: large frequency words keep their bit pattern and
+// negative readings become two's complement.
+std::uint32_t ToReading(double V) {
+    return Low32(std::nearbyint(V));
 }
 
 } // namespace

@@ -13,6 +13,10 @@ namespace Qv {
 
 enum TMathFuncsTypes : std::uint8_t { QMFT_sin = 0, QMFT_triangle = 1, QMFT_rect = 2 };
 
+// The low 32 bits of a whole number, as the 32-bit registers and readings take them: a negative
+// number becomes its two's complement. A value that is no finite number gives 0.
+std::uint32_t Low32(double Whole);
+
 // Width of one reading: two or four bytes.
 enum TBytesPerReading : std::uint8_t { BPR_2 = 0, BPR_4 = 1 };
 
@@ -89,6 +93,7 @@ private:
 // The model uses the waveform types unqualified.
 using Qv::BPR_2;
 using Qv::BPR_4;
+using Qv::Low32;
 using Qv::QMFT_rect;
 using Qv::QMFT_sin;
 using Qv::QMFT_triangle;

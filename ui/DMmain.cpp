@@ -51,10 +51,7 @@ TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(
 TDMmain::~TDMmain() {
     QvGuard([this] { DataModuleDestroy(); });
     // The generator's own destruction resets the instrument; no event may reach us by then.
-    QvGen.OnChangeActiveState = nullptr;
-    QvGen.AfterUpdate = nullptr;
-    QvGen.OnADCTimer = nullptr;
-    QvGen.OnOverModulation = nullptr;
+    QvGen.ClearEvents();
 }
 
 void TDMmain::LoadStoredGenValues() {
@@ -80,9 +77,12 @@ void TDMmain::DataModuleCreate() {
     FIniPath = FSetup.IniPath.isEmpty() ? DefaultIniPath() : FSetup.IniPath;
     QvAppOptionsRep.SetFileName(FIniPath.toStdString());
     optAutoConnect = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Common", "AutoConnect", true);
-    optRefFreq = QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", 25.0);
-    optFreqScale = QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", 16);
-    optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq", false);
+    optRefFreq =
+        QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", TQvGen4::REFFREQ_DEF);
+    optFreqScale =
+        QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", TQvGen4::FREQSCALE_DEF);
+    optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq",
+                                                     TQvGen4::USEEXTREFFREQ_DEF);
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
                                                 DeviceKey(TQvDevice::Usb));
     QvAppOptionsRep.LoadOptions();

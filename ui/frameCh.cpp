@@ -217,8 +217,10 @@ void TframeCh::InitPanel() {
                               static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
     ApplyColorOptions(true);
     // The pages' own set-up goes here. It ends with a write pass, which with the output off only
-    // keeps the channel off, and which switches the generator's automatic update on for good.
+    // keeps the channel off.
     UpdateGenChannel();
+    // Start-up leaves automatic update off until the panels exist; from here on it stays on.
+    Channel->Owner().SetAutoUpdate(true);
 }
 
 void TframeCh::ApplyColorOptions(bool Reload) {
@@ -292,8 +294,8 @@ void TframeCh::ApplyToChannel() {
 }
 
 void TframeCh::UpdateGenChannel() {
-    TQvGen4& gen = Channel->Owner();
-    WithUpdateSuspended(gen, [this] { ApplyToChannel(); });
+    TQvGen4UpdateBatch batch(Channel->Owner());
+    ApplyToChannel();
 }
 
 void TframeCh::UpdateOutputState() {

@@ -270,10 +270,9 @@ void TfrmMain::SetGenConnection(bool On) {
 }
 
 void TfrmMain::UpdateGenChannels() {
-    WithUpdateSuspended(QvGen, [this] {
-        frameChA->ApplyToChannel();
-        frameChB->ApplyToChannel();
-    });
+    TQvGen4UpdateBatch batch(QvGen);
+    frameChA->ApplyToChannel();
+    frameChB->ApplyToChannel();
 }
 
 void TfrmMain::act_GenConnectUpdate() {

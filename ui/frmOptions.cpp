@@ -1,11 +1,11 @@
 #include "frmOptions.h"
 
+#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
 #include "frmMain.h"
-#include "DMmain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -106,8 +106,8 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
         new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_FreqInMHz, edt_RefFreq));
     edtFreqScale = new QSpinBox;
     edtFreqScale->setObjectName(QStringLiteral("edtFreqScale"));
-    edtFreqScale->setRange(4, 20);
-    edtFreqScale->setValue(4);
+    edtFreqScale->setRange(TQvGen4::FREQSCALE_MIN, TQvGen4::FREQSCALE_MAX);
+    edtFreqScale->setValue(TQvGen4::FREQSCALE_MIN);
     lblGenFreq = new QLabel(QStringLiteral("400"));
     lblGenFreq->setObjectName(QStringLiteral("lblGenFreq"));
     lblGenFreq->setFont(bold);
@@ -353,7 +353,10 @@ void TfrmOptions::ControlsToOptions(bool Save) {
     DM.optUseExtFreq->SetValue(ChBox_gen_UseExtRefFreq->isChecked());
     DM.optRefFreq->SetValue(refFreq);
     DM.optFreqScale->SetValue(edtFreqScale->value());
-    WithUpdateSuspended(DM.QvGen, [this] { DM.ApplyGenOptions(); });
+    {
+        TQvGen4UpdateBatch batch(DM.QvGen);
+        DM.ApplyGenOptions();
+    }
     const TQvDevice device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
     // Only an actual change of the device is stored, so that a run with --virtual leaves the
     // stored choice alone when the operator confirms the dialog unchanged.

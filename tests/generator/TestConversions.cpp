@@ -41,8 +41,9 @@ TEST(Conversions, AmplitudeAndPhaseCodes) {
     }
     EXPECT_DOUBLE_EQ(TQvGen4::Conv_CodeToAmpl(16383), 99.9999995904);
     EXPECT_DOUBLE_EQ(TQvGen4::Conv_CodeToPhase(8192), 180.0000004096);
-    // ADC phase words beyond 14 bits fold back below zero.
-    EXPECT_DOUBLE_EQ(TQvGen4::Conv_CodeToPhase(32768), 32768 * 0.0219726563 - 1080);
+    // ADC phase words beyond 14 bits fold back below zero: two turns (720°, with the factor's
+    // rounding 720.0000016384) less 1080.
+    EXPECT_DOUBLE_EQ(TQvGen4::Conv_CodeToPhase(32768), -359.9999983616);
 }
 
 TEST(Conversions, LevelsAndScaling) {
@@ -96,7 +97,14 @@ TEST(ReferenceClock, NoFrequencyWordWithoutAGeneratorClock) {
     TQvGen4 gen;
     gen.SetUseExtRefFreq(true);
     gen.SetFreqScale(3);
-    EXPECT_THROW(gen.Conv_FreqToCode(1000000), EQvGen4Error);
+    EXPECT_EQ(gen.FreqScale(), 0);
+    try {
+        gen.Conv_FreqToCode(1000000);
+        ADD_FAILURE() << "a frequency word without a generator clock";
+    } catch (const EQvGen4Error& e) {
+        EXPECT_STREQ(e.what(), "Частота генератора не задана: множитель опорной частоты должен "
+                               "быть от 4 до 20");
+    }
     gen.SetFreqScale(4);
     EXPECT_EQ(gen.GenFreq(), 100.0);
     EXPECT_EQ(gen.Conv_FreqToCode(1000000), 42949672); // 42949671.96 rounded

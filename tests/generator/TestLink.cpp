@@ -222,3 +222,86 @@ TEST(Link, WaitEventRaisedEvenWhenThePauseIsAlreadyOver) {
     gen.ResetGen();
     EXPECT_EQ(waits, 1);
 }
+
+TEST(Link, ClearEventsDetachesEveryEvent) {
+    TQvGen4 gen;
+    const auto notify = [](TQvGen4&) {};
+    gen.OnFTError = notify;
+    gen.OnParamValueError = [](TQvGen4Channel&, TQvGen4Parameters, const double&) {};
+    gen.OnADCTimer = [](TQvGen4Channel&) {};
+    gen.AfterUpdate = notify;
+    gen.OnChModeChange = [](TQvGen4Channel&, bool) {};
+    gen.OnChangeActiveState = notify;
+    gen.OnGenResponseWait = notify;
+    gen.OnOverModulation = [](TQvGen4Channel&, double) {};
+    gen.OnErrorFile = notify;
+    gen.ClearEvents();
+    EXPECT_FALSE(gen.OnFTError);
+    EXPECT_FALSE(gen.OnParamValueError);
+    EXPECT_FALSE(gen.OnADCTimer);
+    EXPECT_FALSE(gen.AfterUpdate);
+    EXPECT_FALSE(gen.OnChModeChange);
+    EXPECT_FALSE(gen.OnChangeActiveState);
+    EXPECT_FALSE(gen.OnGenResponseWait);
+    EXPECT_FALSE(gen.OnOverModulation);
+    EXPECT_FALSE(gen.OnErrorFile);
+}
+
+// An owner built like the program's data module: the generator is its first member, so it is
+// destroyed last, after the owner's destructor body and its other members. Its destruction
+// still sends the reset frame (here a failing one), pauses and reports. The handlers write into
+// the owner's heap log, which is freed by then: any event raised then is a use after free.
+class TGenOwner {
+public:
+    TGenOwner(std::unique_ptr<TQvRecordingLink> Link, bool& Destroyed, int& LateEvents)
+        : Gen(std::move(Link), std::make_unique<TQvGen4ManualTicks>()), FDestroyed(Destroyed),
+          FLateEvents(LateEvents) {
+        const auto note = [this](const char* Name) {
+            if (FDestroyed) {
+                ++FLateEvents;
+            }
+            FLog->push_back(Name);
+        };
+        Gen.OnFTError = [note](TQvGen4&) { note("FTError"); };
+        Gen.OnParamValueError = [note](TQvGen4Channel&, TQvGen4Parameters, const double&) {
+            note("ParamValueError");
+        };
+        Gen.OnADCTimer = [note](TQvGen4Channel&) { note("ADCTimer"); };
+        Gen.AfterUpdate = [note](TQvGen4&) { note("AfterUpdate"); };
+        Gen.OnChModeChange = [note](TQvGen4Channel&, bool) { note("ChModeChange"); };
+        Gen.OnChangeActiveState = [note](TQvGen4&) { note("ChangeActiveState"); };
+        Gen.OnGenResponseWait = [note](TQvGen4&) { note("GenResponseWait"); };
+        Gen.OnOverModulation = [note](TQvGen4Channel&, double) { note("OverModulation"); };
+        Gen.OnErrorFile = [note](TQvGen4&) { note("ErrorFile"); };
+    }
+    ~TGenOwner() {
+        FDestroyed = true;
+        Gen.ClearEvents();
+    }
+    TGenOwner(const TGenOwner&) = delete;
+    TGenOwner& operator=(const TGenOwner&) = delete;
+
+    TQvGen4 Gen;
+    std::size_t Logged() const { return FLog->size(); }
+
+private:
+    bool& FDestroyed;
+    int& FLateEvents;
+    std::unique_ptr<std::vector<std::string>> FLog = std::make_unique<std::vector<std::string>>();
+};
+
+TEST(Link, OwnerDestroyedBeforeItsGeneratorHearsNothingMore) {
+    bool destroyed = false;
+    int lateEvents = 0;
+    auto link = std::make_unique<TQvRecordingLink>();
+    TQvRecordingLink& rec = *link;
+    auto owner = std::make_unique<TGenOwner>(std::move(link), destroyed, lateEvents);
+    owner->Gen.ChA.SetMode(QGMdC_gen);
+    owner->Gen.SetActive(true);
+    ASSERT_GT(owner->Logged(), 0u); // the handlers are live while the owner is
+    const std::size_t written = rec.Writes().size();
+    rec.FailWrite(written, FT_IO_ERROR); // the reset at destruction fails and is reported
+    owner.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(lateEvents, 0);
+}

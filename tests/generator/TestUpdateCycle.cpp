@@ -1,8 +1,11 @@
 // The update cycle for the sine carrier, the carrier setters and their checks.
+#include "QvGen4Errors.h"
 #include "QvGen4Fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -193,4 +196,69 @@ TEST(Generator, DestructionResetsAndCloses) {
     }
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0][0], 0xF0);
+}
+
+TEST(UpdateBatch, PutsAutoUpdateBackAsItWasWithOneCycleAtMost) {
+    for (const bool autoUpdate : {true, false}) {
+        SCOPED_TRACE(autoUpdate ? "on before" : "off before");
+        TGenOnRecorder r;
+        Prepare(r, QGMdC_gen, QGMdC_off);
+        r.Gen->SetAutoUpdate(autoUpdate);
+        r.Link->ClearWrites();
+        int cycles = 0;
+        r.Gen->AfterUpdate = [&](TQvGen4&) { ++cycles; };
+        {
+            TQvGen4UpdateBatch batch(*r.Gen);
+            EXPECT_FALSE(r.Gen->AutoUpdate());
+            r.Gen->ChA.Set_sinFrequency(2000);
+            r.Gen->ChA.SetPhase(90);
+            EXPECT_EQ(cycles, 0);
+        }
+        EXPECT_EQ(r.Gen->AutoUpdate(), autoUpdate);
+        EXPECT_EQ(cycles, autoUpdate ? 1 : 0);
+        EXPECT_EQ(r.Link->Writes().size(), autoUpdate ? 6u : 0u);
+    }
+}
+
+TEST(UpdateBatch, AnErrorInTheBatchStillPutsAutoUpdateBackAndRunsTheCycle) {
+    TGenOnRecorder r;
+    Prepare(r, QGMdC_gen, QGMdC_off);
+    r.Gen->SetAutoUpdate(true);
+    r.Link->ClearWrites();
+    int cycles = 0;
+    r.Gen->AfterUpdate = [&](TQvGen4&) { ++cycles; };
+    try {
+        TQvGen4UpdateBatch batch(*r.Gen);
+        r.Gen->ChA.Set_sinFrequency(2000);
+        throw std::runtime_error("a field that is no number");
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "a field that is no number");
+    }
+    EXPECT_TRUE(r.Gen->AutoUpdate());
+    EXPECT_EQ(cycles, 1); // what was set before the error reaches the instrument
+    EXPECT_EQ(r.Lines().at(2), "04 01 47 AE 13 00"); // 2000 kHz at 400 MHz
+
+    // When the cycle fails too, the error that was first under way is the one that arrives.
+    r.Gen->SetUseExtRefFreq(true);
+    r.Gen->SetFreqScale(3); // no generator clock: the cycle throws
+    try {
+        TQvGen4UpdateBatch batch(*r.Gen);
+        throw std::runtime_error("first");
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+    EXPECT_TRUE(r.Gen->AutoUpdate());
+}
+
+TEST(UpdateBatch, AnErrorOfTheClosingCycleReachesTheCaller) {
+    TGenOnRecorder r;
+    Prepare(r, QGMdC_gen, QGMdC_off);
+    r.Gen->SetAutoUpdate(true);
+    const auto batchThatBreaksTheClock = [&] {
+        TQvGen4UpdateBatch batch(*r.Gen);
+        r.Gen->SetUseExtRefFreq(true);
+        r.Gen->SetFreqScale(3);
+    };
+    EXPECT_THROW(batchThatBreaksTheClock(), EQvGen4Error);
+    EXPECT_TRUE(r.Gen->AutoUpdate());
 }

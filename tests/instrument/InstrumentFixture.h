@@ -64,14 +64,7 @@ struct TGenOnInstrument {
     }
     // Handlers capture locals that die before the generator, whose destruction still sends the
     // reset frame: drop them first.
-    ~TGenOnInstrument() {
-        Gen->OnFTError = {};
-        Gen->OnADCTimer = {};
-        Gen->AfterUpdate = {};
-        Gen->OnChangeActiveState = {};
-        Gen->OnOverModulation = {};
-        Gen->OnParamValueError = {};
-    }
+    ~TGenOnInstrument() { Gen->ClearEvents(); }
     TGenOnInstrument(const TGenOnInstrument&) = delete;
     TGenOnInstrument& operator=(const TGenOnInstrument&) = delete;
 

@@ -29,18 +29,7 @@ struct TGenOnRecorder {
 
     // Test handlers capture locals that die before the generator, whose destruction still sends
     // the reset frame and raises events: drop them first.
-    ~TGenOnRecorder() {
-        TQvGen4& g = *Gen;
-        g.OnFTError = {};
-        g.OnParamValueError = {};
-        g.OnADCTimer = {};
-        g.AfterUpdate = {};
-        g.OnChModeChange = {};
-        g.OnChangeActiveState = {};
-        g.OnGenResponseWait = {};
-        g.OnOverModulation = {};
-        g.OnErrorFile = {};
-    }
+    ~TGenOnRecorder() { Gen->ClearEvents(); }
     TGenOnRecorder(const TGenOnRecorder&) = delete;
     TGenOnRecorder& operator=(const TGenOnRecorder&) = delete;
 
