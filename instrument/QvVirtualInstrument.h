@@ -146,6 +146,8 @@ public:
     std::string SnapshotJson() const;
 
 private:
+    struct TFrame; // a frame being applied, and the table of handlers per code
+
     bool Take(const TQvStreamItem& Item);
     void ApplyFrame(const TQvStreamItem& Item);
     void ApplyBlock(const TQvStreamItem& Item);
