@@ -1,9 +1,9 @@
 // What each frame and data block does to the instrument, and the monitor line that says so.
 #include "QvVirtualInstrument.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -71,6 +71,11 @@ void StopModes(TQvOutputState& Out) {
     Out.ExtMod.Running = false;
 }
 
+// "A", "B" or "A и B": the outputs a common start reached.
+void AddOutputName(std::string& Who, TQvGen4ChNames Out) {
+    Who += Who.empty() ? OutputName(Out) : std::string(" и ") + OutputName(Out);
+}
+
 } // namespace
 
 namespace {
@@ -92,18 +97,13 @@ std::string ModText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uint8
            DepthText(I, P, Scale) + ")";
 }
 
-std::string IntModText(std::uint16_t Divider, TQvGen4AFPModes P, std::size_t Readings) {
-    const double rate = TQvVirtualInstrument::TIMER_HZ / (65536.0 - Divider);
-    std::string s = std::string(ParamGenitive(P)) + ", делитель " + std::to_string(Divider) + " (" +
-                    Num(rate, 1) + " отсчётов/с";
-    if (Readings) {
-        s += ", " + std::to_string(Readings) + " отсчётов → " + Num(rate / Readings, 3) + " Гц";
+std::string IntModText(const TQvIntModState& M) {
+    std::string s = std::string(ParamGenitive(M.Parameter)) + ", делитель " +
+                    std::to_string(M.Divider) + " (" + Num(M.ReadingRateHz(), 1) + " отсчётов/с";
+    if (const std::size_t n = M.Readings()) {
+        s += ", " + std::to_string(n) + " отсчётов → " + Num(M.ModulationHz(), 3) + " Гц";
     }
     return s + ")";
-}
-
-std::size_t TableReadings(const TQvIntModState& M) {
-    return M.TableBytes / (M.Parameter == QGAFPms_freq ? 4 : 2);
 }
 
 std::string ProfileText(const TQvProfile& P) {
@@ -127,327 +127,466 @@ std::string ProfileText(const TQvProfile& P) {
 
 } // namespace
 
+// One frame on its way through the handler table: its parameter bytes, the output it addresses
+// and the monitor line it fills in. Nested in the instrument, so that the handlers reach its state.
+struct TQvVirtualInstrument::TFrame {
+    using THandler = void (*)(TFrame&);
+
+    TQvVirtualInstrument& I;
+    const TQvStreamItem& Item;
+    TQvGen4Commands Base;   // the channel-A code of the frame
+    TQvGen4ChNames OutName; // the output it addresses; A for frames of the whole instrument
+    TQvOutputState& Out;
+    const std::uint8_t* P; // parameter bytes 1 to 5 at P[0] to P[4]
+    std::string Channel;   // of the monitor line
+    std::string Text{};
+    bool Rejected = false;
+
+    TQvInstrumentState& State() { return I.FState; }
+    TQvOutputState& A() { return I.FState[QGCN_A]; }
+    TQvOutputState& B() { return I.FState[QGCN_B]; }
+    // The frame is a protocol error: it changes nothing and its line is the error's.
+    void Reject(const std::string& Why) {
+        I.ProtocolError(Item.Offset, Channel, Why, Item.Bytes);
+        Rejected = true;
+    }
+
+    static THandler HandlerFor(TQvGen4Commands Base);
+
+    // The handlers, in the order of the table below.
+    static void Reset(TFrame& F);
+    static void OutputSwitch(TFrame& F);
+    static void Frequency(TFrame& F);
+    static void Amplitude(TFrame& F);
+    static void Phase(TFrame& F);
+    static void FreqScale(TFrame& F);
+    static void Update(TFrame& F);
+    static void Control(TFrame& F);
+    static void SweepTop(TFrame& F);
+    static void RampOrSegment(TFrame& F);
+    static void TableHeader(TFrame& F);
+    static void DDSMemHeader(TFrame& F);
+    static void CentreValue(TFrame& F);
+    static void SymbolSelect(TFrame& F);
+    static void Tune(TFrame& F);
+    static void SweepStart(TFrame& F);
+    static void SweepTiming(TFrame& F);
+    static void IntModStart(TFrame& F);
+    static void IntModStop(TFrame& F);
+    static void IntModDoubleStart(TFrame& F);
+    static void IntModDoubleStop(TFrame& F);
+    static void ExtModStart(TFrame& F);
+    static void ExtModDouble(TFrame& F);
+    static void ExtTimes(TFrame& F);
+    static void ADCQuery(TFrame& F);
+    static void Unhandled(TFrame& F);
+
+private:
+    static void Ramp(TFrame& F, TQvRamp& R, bool Rise);
+    static void Segment(TFrame& F, std::size_t Index);
+};
+
+TQvVirtualInstrument::TFrame::THandler
+TQvVirtualInstrument::TFrame::HandlerFor(TQvGen4Commands Base) {
+    struct TEntry {
+        TQvGen4Commands Code;
+        THandler Handler;
+    };
+    static constexpr TEntry entries[] = {
+        {QGC_Reset, Reset},
+        {QGC_OutputOn, OutputSwitch},
+        {QGC_OutputOff, OutputSwitch},
+        {QGC_Frequency, Frequency},
+        {QGC_Amplitude, Amplitude},
+        {QGC_Phase, Phase},
+        {QGC_FreqScale, FreqScale},
+        {QGC_UpdateDDSs, Update},
+        {QGC_NoUpdateDDSs, Update},
+        {QGC_Control, Control},
+        {QGC_SweepTop, SweepTop},
+        {QGC_Ramp0, RampOrSegment},
+        {QGC_Ramp1, RampOrSegment},
+        {QGC_Symbol2, RampOrSegment},
+        {QGC_Symbol3, RampOrSegment},
+        {QGC_TableHeader, TableHeader},
+        {QGC_DDSMemHeader, DDSMemHeader},
+        {QGC_CentreValue, CentreValue},
+        {QGC_SymbolSelect, SymbolSelect},
+        {QGC_TuneFreq, Tune},
+        {QGC_TuneAmpl, Tune},
+        {QGC_TunePhase, Tune},
+        {QGC_SweepStart, SweepStart},
+        {QGC_SweepRise, SweepTiming},
+        {QGC_SweepFall, SweepTiming},
+        {QGC_IntModStart, IntModStart},
+        {QGC_IntModDoubleCmd, IntModStart},
+        {QGC_IntModDuplex, IntModStart},
+        {QGC_IntModStop, IntModStop},
+        {QGC_IntModDoubleStart, IntModDoubleStart},
+        {QGC_IntModDoubleStop, IntModDoubleStop},
+        {QGC_ExtModStart, ExtModStart},
+        {QGC_ExtModA12, ExtModStart},
+        {QGC_ExtModDuplex, ExtModStart},
+        {QGC_ExtModDouble, ExtModDouble},
+        {QGC_ExtTimes, ExtTimes},
+        {QGC_ADCQuery, ADCQuery},
+    };
+    static const std::array<THandler, 256> byCode = [] {
+        std::array<THandler, 256> table;
+        table.fill(Unhandled);
+        for (const TEntry& e : entries) {
+            table[e.Code] = e.Handler;
+        }
+        return table;
+    }();
+    return byCode[Base];
+}
+
 void TQvVirtualInstrument::ApplyFrame(const TQvStreamItem& Item) {
     const std::uint8_t* f = Item.Bytes.data();
-    const std::size_t size = Item.Bytes.size();
     if (Item.Kind == TQvStreamItem::UnknownCode) {
         ProtocolError(Item.Offset, "—", "неизвестный код " + Hex(f[0], 2), Item.Bytes);
         return;
     }
+    const TQvFrameCode code = *QvDecodeCode(f[0]);
+    const TQvGen4ChNames outName = code.Output.value_or(QGCN_A);
     if (Item.Kind == TQvStreamItem::BadHeader) {
-        ProtocolError(Item.Offset, f[0] == 0x21 ? "B" : "A",
+        ProtocolError(Item.Offset, OutputName(outName),
                       "конец блока раньше начала: " + std::to_string(U16(f + 1)) + "–" +
                           std::to_string(U16(f + 3)),
                       Item.Bytes);
         return;
     }
-    const TQvFrameCode code = *QvDecodeCode(f[0]);
-    const TQvGen4ChNames outName = code.Output.value_or(QGCN_A);
-    TQvOutputState& out = FState[outName];
-    TQvOutputState& a = FState[QGCN_A];
-    TQvOutputState& b = FState[QGCN_B];
-    const std::uint8_t* p = f + 1; // parameter bytes 1 to 5 at p[0] to p[4]
-    std::string ch = code.Output ? OutputName(*code.Output) : "—";
-    std::string text;
-    const auto reject = [&](const std::string& Why) {
-        ProtocolError(Item.Offset, ch, Why, Item.Bytes);
-    };
+    TFrame frame{*this,
+                 Item,
+                 code.Base,
+                 outName,
+                 FState[outName],
+                 f + 1,
+                 code.Output ? OutputName(*code.Output) : "—"};
+    TFrame::HandlerFor(code.Base)(frame);
+    if (!frame.Rejected) {
+        Log(frame.Channel, frame.Text, f, Item.Bytes.size());
+    }
+}
 
-    switch (code.Base) {
-    case QGC_Reset:
-        PowerOn();
-        text = "Сброс прибора";
-        break;
-    case QGC_OutputOn:
-    case QGC_OutputOff:
-        out.On = code.Base == QGC_OutputOn;
-        text = out.On ? "Выход включён" : "Выход выключен";
-        break;
-    case QGC_Frequency:
-        out.FreqWord = U32(p);
-        text = "Частота несущей: " + Num(WordToHz(out.FreqWord), 3) + " Гц (" +
-               Hex(out.FreqWord, 8) + ")";
-        break;
-    case QGC_Amplitude:
-        out.AmplWord = U16(p);
-        text = "Амплитуда: " + Num(CodeToPercent(out.AmplWord), 3) + " % (код " +
-               std::to_string(out.AmplWord) + ")";
-        break;
-    case QGC_Phase:
-        out.PhaseWord = U16(p);
-        text = "Фаза: " + Num(CodeToDegrees(out.PhaseWord), 3) + "° (код " +
-               std::to_string(out.PhaseWord) + ")";
-        break;
-    case QGC_FreqScale:
-        FState.Multiplier = p[0];
-        FState.ExternalReference = true;
-        text = "Внешний опорный " + Num(FExtRefMHz, 3) + " МГц × " + std::to_string(p[0]) +
-               " = тактовая " + Num(GeneratorClockMHz(), 3) + " МГц";
-        break;
-    case QGC_UpdateDDSs:
-        text = "Обновление синтезаторов";
-        break;
-    case QGC_NoUpdateDDSs:
-        text = "Обновление синтезатора";
-        break;
-    case QGC_Control: {
-        std::copy(p, p + 5, out.Control.begin());
-        StopModes(out);
-        out.Sweep.Started = false;
-        out.Memory.ExternalTimes = false;
-        FLastControlled = outName;
-        text = "Управление " + Hex(p[0], 2) + " " + Hex(p[1], 2) + ":";
-        if (out.MemoryEnabled()) {
-            text += std::string(" ОЗУ ЦВС → ") + (out.MemoryToPhase() ? "фаза" : "частота");
-            const int prog = out.KeyingProgram();
-            text += prog == 2   ? ", манипуляция 2 символа"
-                    : prog == 3 ? ", манипуляция 4 символа"
-                                : ", без перебора символов";
-        }
-        if (out.SweepEnabled()) {
-            text += " ЛЧМ";
-        }
-        if (!out.MemoryEnabled() && !out.SweepEnabled()) {
-            text += " обычный режим";
-        }
-        break;
+// --- The whole instrument and the carrier ---
+
+void TQvVirtualInstrument::TFrame::Reset(TFrame& F) {
+    F.I.PowerOn();
+    F.Text = "Сброс прибора";
+}
+
+void TQvVirtualInstrument::TFrame::OutputSwitch(TFrame& F) {
+    F.Out.On = F.Base == QGC_OutputOn;
+    F.Text = F.Out.On ? "Выход включён" : "Выход выключен";
+}
+
+void TQvVirtualInstrument::TFrame::Frequency(TFrame& F) {
+    F.Out.FreqWord = U32(F.P);
+    F.Text = "Частота несущей: " + Num(F.I.WordToHz(F.Out.FreqWord), 3) + " Гц (" +
+             Hex(F.Out.FreqWord, 8) + ")";
+}
+
+void TQvVirtualInstrument::TFrame::Amplitude(TFrame& F) {
+    F.Out.AmplWord = U16(F.P);
+    F.Text = "Амплитуда: " + Num(CodeToPercent(F.Out.AmplWord), 3) + " % (код " +
+             std::to_string(F.Out.AmplWord) + ")";
+}
+
+void TQvVirtualInstrument::TFrame::Phase(TFrame& F) {
+    F.Out.PhaseWord = U16(F.P);
+    F.Text = "Фаза: " + Num(CodeToDegrees(F.Out.PhaseWord), 3) + "° (код " +
+             std::to_string(F.Out.PhaseWord) + ")";
+}
+
+void TQvVirtualInstrument::TFrame::FreqScale(TFrame& F) {
+    F.State().Multiplier = F.P[0];
+    F.State().ExternalReference = true;
+    F.Text = "Внешний опорный " + Num(F.I.FExtRefMHz, 3) + " МГц × " + std::to_string(F.P[0]) +
+             " = тактовая " + Num(F.I.GeneratorClockMHz(), 3) + " МГц";
+}
+
+void TQvVirtualInstrument::TFrame::Update(TFrame& F) {
+    F.Text = F.Base == QGC_UpdateDDSs ? "Обновление синтезаторов" : "Обновление синтезатора";
+}
+
+void TQvVirtualInstrument::TFrame::Control(TFrame& F) {
+    TQvOutputState& out = F.Out;
+    std::copy(F.P, F.P + 5, out.Control.begin());
+    StopModes(out);
+    out.Sweep.Started = false;
+    out.Memory.ExternalTimes = false;
+    F.I.FLastControlled = F.OutName;
+    F.Text = "Управление " + Hex(F.P[0], 2) + " " + Hex(F.P[1], 2) + ":";
+    if (out.MemoryEnabled()) {
+        F.Text += std::string(" ОЗУ ЦВС → ") + (out.MemoryToPhase() ? "фаза" : "частота");
+        const int prog = out.KeyingProgram();
+        F.Text += prog == 2   ? ", манипуляция 2 символа"
+                  : prog == 3 ? ", манипуляция 4 символа"
+                              : ", без перебора символов";
     }
-    case QGC_SweepTop:
-        out.Sweep.TopWord = U32(p);
-        text = "Верхняя частота ЛЧМ: " + Num(WordToHz(out.Sweep.TopWord), 3) + " Гц (" +
-               Hex(out.Sweep.TopWord, 8) + ")";
-        break;
-    case QGC_Ramp0:
-    case QGC_Ramp1:
-    case QGC_Symbol2:
-    case QGC_Symbol3: {
-        const int index = code.Base - QGC_Ramp0;
-        if (index < 2 && !out.MemoryEnabled()) {
-            TQvRamp& ramp = index == 0 ? out.Sweep.Fall : out.Sweep.Rise;
-            ramp.Rate = p[0];
-            ramp.Step = U32(p + 1);
-            const int ticks = (ramp.Rate + 255) & 0xFF;
-            text = std::string(index == 0 ? "Спад" : "Нарастание") + " ЛЧМ: +" +
-                   std::to_string(ramp.Step) + " к слову каждые " + std::to_string(ticks) +
-                   " × 10 нс";
-            if (ticks) {
-                text += " (" + Num(ramp.Step * GeneratorClockMHz() * 1e6 / 4294967296.0, 3) +
-                        " Гц за " + std::to_string(ticks * 10) + " нс)";
-            }
-            break;
-        }
-        TQvProfile& prof = out.Memory.Profiles[static_cast<std::size_t>(index)];
-        prof.Set = true;
-        prof.StepTime = static_cast<std::uint16_t>(p[0] | p[1] << 8);
-        prof.End = static_cast<std::uint16_t>(p[2] | (p[3] & 3) << 8);
-        prof.Start = static_cast<std::uint16_t>(p[3] >> 2);
-        prof.Playback = p[4];
-        text = "Сегмент " + std::to_string(index) + " ОЗУ ЦВС: " + ProfileText(prof);
-        break;
+    if (out.SweepEnabled()) {
+        F.Text += " ЛЧМ";
     }
-    case QGC_TableHeader:
-        if (outName == QGCN_A) {
-            text = "Заголовок таблицы ОЗУ МК: " + std::to_string(U16(p)) + " байт с адреса 0";
-        } else {
-            text = "Заголовок таблицы ОЗУ МК: адреса " + std::to_string(U16(p)) + "–" +
-                   std::to_string(U16(p + 2)) + " (" + std::to_string(U16(p + 2) - U16(p)) +
-                   " байт)";
-        }
-        break;
-    case QGC_DDSMemHeader:
-        text = "Заголовок блока ОЗУ ЦВС: " + std::to_string(U16(p)) + " байт в сегмент " +
-               std::to_string(out.Memory.Selected) + " (с слова " +
-               std::to_string(out.Memory.Profiles[out.Memory.Selected].Start) + ")";
-        break;
-    case QGC_CentreValue:
-        out.CentreWord = U32(p);
-        text = "Центральное значение: " + Hex(out.CentreWord, 8) + " (как частота " +
-               Num(WordToHz(out.CentreWord), 3) + " Гц; как код " + std::to_string(out.Centre16()) +
-               ")";
-        break;
-    case QGC_SymbolSelect:
-        if (p[0] > 1 || p[1] > 1) {
-            reject("номер сегмента вне 0–3");
-            return;
-        }
-        out.Memory.Selected = static_cast<std::uint8_t>(p[0] << 1 | p[1]);
-        text = "Выбор сегмента ОЗУ ЦВС: " + std::to_string(out.Memory.Selected);
-        break;
-    case QGC_TuneFreq:
-    case QGC_TuneAmpl:
-    case QGC_TunePhase: {
-        const TQvGen4AFPModes param = code.Base == QGC_TuneFreq   ? QGAFPms_freq
-                                      : code.Base == QGC_TuneAmpl ? QGAFPms_ampl
-                                                                  : QGAFPms_phase;
-        StopModes(out);
-        out.Tuning = {true, param, p[0]};
-        text = "Подстройка " + ModText(*this, param, p[0]) + " от АЦП";
-        break;
+    if (!out.MemoryEnabled() && !out.SweepEnabled()) {
+        F.Text += " обычный режим";
     }
-    case QGC_SweepStart: {
-        std::string who;
-        for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
-            TQvOutputState& s = FState[o];
-            if (s.SweepEnabled() && !s.MemoryEnabled()) {
-                s.Sweep.Started = true;
-                who += who.empty() ? OutputName(o) : std::string(" и ") + OutputName(o);
-            }
-        }
-        text = who.empty() ? "Пуск ЛЧМ: ни один канал не настроен на ЛЧМ" : "Пуск ЛЧМ: " + who;
-        break;
+}
+
+// --- Sweep and the synthesizer memory's segments ---
+
+void TQvVirtualInstrument::TFrame::SweepTop(TFrame& F) {
+    F.Out.Sweep.TopWord = U32(F.P);
+    F.Text = "Верхняя частота ЛЧМ: " + Num(F.I.WordToHz(F.Out.Sweep.TopWord), 3) + " Гц (" +
+             Hex(F.Out.Sweep.TopWord, 8) + ")";
+}
+
+// Frames 07 and 08 set the ramps while the memory is off; with the memory on, they and 09, 0A set
+// its four segments.
+void TQvVirtualInstrument::TFrame::RampOrSegment(TFrame& F) {
+    const int index = F.Base - QGC_Ramp0;
+    if (index < 2 && !F.Out.MemoryEnabled()) {
+        Ramp(F, index == 0 ? F.Out.Sweep.Fall : F.Out.Sweep.Rise, index == 1);
+    } else {
+        Segment(F, static_cast<std::size_t>(index));
     }
-    case QGC_SweepRise:
-    case QGC_SweepFall: {
-        const std::uint32_t v = U24(p);
-        (code.Base == QGC_SweepRise ? FState.RiseHalf : FState.FallHalf) = v;
-        text = std::string(code.Base == QGC_SweepRise ? "Нарастание и верх ЛЧМ: "
-                                                      : "Спад и низ ЛЧМ: ") +
-               std::to_string(v * 2) + " мкс";
-        break;
+}
+
+void TQvVirtualInstrument::TFrame::Ramp(TFrame& F, TQvRamp& R, bool Rise) {
+    R.Rate = F.P[0];
+    R.Step = U32(F.P + 1);
+    const int ticks = R.Ticks();
+    F.Text = std::string(Rise ? "Нарастание" : "Спад") + " ЛЧМ: +" + std::to_string(R.Step) +
+             " к слову каждые " + std::to_string(ticks) + " × 10 нс";
+    if (ticks) {
+        F.Text += " (" + Num(R.Step * F.I.GeneratorClockMHz() * 1e6 / 4294967296.0, 3) + " Гц за " +
+                  std::to_string(ticks * 10) + " нс)";
     }
-    case QGC_IntModStart:
-    case QGC_IntModDoubleCmd:
-    case QGC_IntModDuplex: {
-        const auto param = Selector(p[3]);
-        if (!param) {
-            reject("неизвестный параметр модуляции " + std::to_string(p[3]));
-            return;
+}
+
+void TQvVirtualInstrument::TFrame::Segment(TFrame& F, std::size_t Index) {
+    TQvProfile& prof = F.Out.Memory.Profiles[Index];
+    prof.Set = true;
+    prof.StepTime = static_cast<std::uint16_t>(F.P[0] | F.P[1] << 8);
+    prof.End = static_cast<std::uint16_t>(F.P[2] | (F.P[3] & 3) << 8);
+    prof.Start = static_cast<std::uint16_t>(F.P[3] >> 2);
+    prof.Playback = F.P[4];
+    F.Text = "Сегмент " + std::to_string(Index) + " ОЗУ ЦВС: " + ProfileText(prof);
+}
+
+void TQvVirtualInstrument::TFrame::SweepStart(TFrame& F) {
+    std::string who;
+    for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
+        TQvOutputState& s = F.State()[o];
+        if (s.SweepEnabled() && !s.MemoryEnabled()) {
+            s.Sweep.Started = true;
+            AddOutputName(who, o);
         }
-        TQvOutputState& target = code.Base == QGC_IntModDuplex ? a : out;
-        const TQvIntModState keep = target.IntMod;
-        StopModes(target);
-        TQvIntModState& m = target.IntMod;
-        m.TableStart = keep.TableStart;
-        m.TableBytes = keep.TableBytes;
-        m.Parameter = *param;
-        m.Divider = U16(p);
-        m.TimerByte = p[2];
-        if (code.Base == QGC_IntModDoubleCmd) {
-            m.Prepared = true;
-            text = "Внутренняя модуляция " + IntModText(m.Divider, m.Parameter, TableReadings(m)) +
-                   ": ждёт общего пуска";
-        } else if (code.Base == QGC_IntModStart) {
-            m.Running = true;
-            m.Form = TQvStartForm::Single;
-            text =
-                "Пуск внутренней модуляции " + IntModText(m.Divider, m.Parameter, TableReadings(m));
-        } else {
-            m.Running = true;
-            m.Form = TQvStartForm::Duplex;
-            StopModes(b);
-            b.IntMod = m; // B plays A's table with A's divider
-            ch = "AB";
-            text = "Пуск одинаковой внутренней модуляции A и B: " +
-                   IntModText(m.Divider, m.Parameter, TableReadings(m));
-        }
-        break;
     }
-    case QGC_IntModStop:
-        out.IntMod.Running = false;
-        out.IntMod.Prepared = false;
-        text = "Стоп внутренней модуляции";
-        break;
-    case QGC_IntModDoubleStart: {
-        ch = "AB";
-        std::string who;
-        for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
-            TQvIntModState& m = FState[o].IntMod;
-            if (m.Prepared) {
-                m.Prepared = false;
-                m.Running = true;
-                m.Form = TQvStartForm::Double;
-                who += who.empty() ? OutputName(o) : std::string(" и ") + OutputName(o);
-            }
-        }
-        text = who.empty() ? "Общий пуск внутренней модуляции: нет подготовленных каналов"
-                           : "Общий пуск внутренней модуляции: " + who;
-        break;
+    F.Text = who.empty() ? "Пуск ЛЧМ: ни один канал не настроен на ЛЧМ" : "Пуск ЛЧМ: " + who;
+}
+
+void TQvVirtualInstrument::TFrame::SweepTiming(TFrame& F) {
+    const bool rise = F.Base == QGC_SweepRise;
+    const std::uint32_t v = U24(F.P);
+    (rise ? F.State().RiseHalf : F.State().FallHalf) = v;
+    F.Text = std::string(rise ? "Нарастание и верх ЛЧМ: " : "Спад и низ ЛЧМ: ") +
+             std::to_string(v * 2) + " мкс";
+}
+
+// --- Memories: headers (their blocks follow in ApplyBlock), centre word, segment choice ---
+
+void TQvVirtualInstrument::TFrame::TableHeader(TFrame& F) {
+    const std::uint16_t first = U16(F.P);
+    if (F.OutName == QGCN_A) {
+        F.Text = "Заголовок таблицы ОЗУ МК: " + std::to_string(first) + " байт с адреса 0";
+    } else {
+        const std::uint16_t end = U16(F.P + 2);
+        F.Text = "Заголовок таблицы ОЗУ МК: адреса " + std::to_string(first) + "–" +
+                 std::to_string(end) + " (" + std::to_string(end - first) + " байт)";
     }
-    case QGC_IntModDoubleStop:
-        ch = "AB";
-        for (TQvOutputState& o : FState.Outputs) {
-            if (o.IntMod.Form == TQvStartForm::Double) {
-                o.IntMod.Running = false;
-            }
-        }
-        text = "Общий стоп внутренней модуляции";
-        break;
-    case QGC_ExtModStart:
-    case QGC_ExtModA12:
-    case QGC_ExtModDuplex: {
-        const std::uint8_t sel = code.Base == QGC_ExtModA12 ? p[2] : p[1];
-        const auto param = Selector(sel);
-        if (!param) {
-            reject("неизвестный параметр модуляции " + std::to_string(sel));
-            return;
-        }
-        TQvOutputState& target = code.Base == QGC_ExtModStart ? out : a;
-        StopModes(target);
-        TQvExtModState& m = target.ExtMod;
+}
+
+void TQvVirtualInstrument::TFrame::DDSMemHeader(TFrame& F) {
+    const TQvMemoryState& mem = F.Out.Memory;
+    F.Text = "Заголовок блока ОЗУ ЦВС: " + std::to_string(U16(F.P)) + " байт в сегмент " +
+             std::to_string(mem.Selected) + " (с слова " +
+             std::to_string(mem.Profiles[mem.Selected].Start) + ")";
+}
+
+void TQvVirtualInstrument::TFrame::CentreValue(TFrame& F) {
+    F.Out.CentreWord = U32(F.P);
+    F.Text = "Центральное значение: " + Hex(F.Out.CentreWord, 8) + " (как частота " +
+             Num(F.I.WordToHz(F.Out.CentreWord), 3) + " Гц; как код " +
+             std::to_string(F.Out.Centre16()) + ")";
+}
+
+void TQvVirtualInstrument::TFrame::SymbolSelect(TFrame& F) {
+    if (F.P[0] > 1 || F.P[1] > 1) {
+        F.Reject("номер сегмента вне 0–3");
+        return;
+    }
+    F.Out.Memory.Selected = static_cast<std::uint8_t>(F.P[0] << 1 | F.P[1]);
+    F.Text = "Выбор сегмента ОЗУ ЦВС: " + std::to_string(F.Out.Memory.Selected);
+}
+
+// --- Tuning from the ADC ---
+
+void TQvVirtualInstrument::TFrame::Tune(TFrame& F) {
+    const TQvGen4AFPModes param = F.Base == QGC_TuneFreq   ? QGAFPms_freq
+                                  : F.Base == QGC_TuneAmpl ? QGAFPms_ampl
+                                                           : QGAFPms_phase;
+    StopModes(F.Out);
+    F.Out.Tuning = {true, param, F.P[0]};
+    F.Text = "Подстройка " + ModText(F.I, param, F.P[0]) + " от АЦП";
+}
+
+void TQvVirtualInstrument::TFrame::ADCQuery(TFrame& F) {
+    const std::uint32_t v = F.I.AdcAnswer();
+    F.I.FAnswer.clear();
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        F.I.FAnswer.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    F.Text = "Запрос АЦП → " + Hex(v, 8);
+}
+
+// --- Internal modulation ---
+
+// Alone (87), announced for the common start (97), or A's table on both outputs (B0). The table
+// loaded before stays.
+void TQvVirtualInstrument::TFrame::IntModStart(TFrame& F) {
+    const auto param = Selector(F.P[3]);
+    if (!param) {
+        F.Reject("неизвестный параметр модуляции " + std::to_string(F.P[3]));
+        return;
+    }
+    TQvOutputState& target = F.Base == QGC_IntModDuplex ? F.A() : F.Out;
+    const TQvIntModState keep = target.IntMod;
+    StopModes(target);
+    TQvIntModState& m = target.IntMod;
+    m.TableStart = keep.TableStart;
+    m.TableBytes = keep.TableBytes;
+    m.Parameter = *param;
+    m.Divider = U16(F.P);
+    m.TimerByte = F.P[2];
+    if (F.Base == QGC_IntModDoubleCmd) {
+        m.Prepared = true;
+        F.Text = "Внутренняя модуляция " + IntModText(m) + ": ждёт общего пуска";
+    } else if (F.Base == QGC_IntModStart) {
         m.Running = true;
-        m.Parameter = *param;
-        m.Scale = p[0];
-        m.ScaleInput2 = 0;
-        if (code.Base == QGC_ExtModStart) {
-            m.Form = TQvStartForm::Single;
-            text = "Пуск внешней модуляции " + ModText(*this, m.Parameter, m.Scale) +
-                   (outName == QGCN_A ? ", вход 1" : ", вход 2");
-        } else if (code.Base == QGC_ExtModA12) {
-            ch = "A";
-            m.Form = TQvStartForm::A12;
-            m.ScaleInput2 = p[1];
-            text = "Пуск внешней модуляции A от входов 1 и 2: " +
-                   ModText(*this, m.Parameter, m.Scale) +
-                   "; вход 2: " + ModText(*this, m.Parameter, m.ScaleInput2);
-        } else {
-            ch = "AB";
-            m.Form = TQvStartForm::AB1;
-            StopModes(b);
-            b.ExtMod = m;
-            text =
-                "Пуск внешней модуляции A и B от входа 1: " + ModText(*this, m.Parameter, m.Scale);
-        }
-        break;
+        m.Form = TQvStartForm::Single;
+        F.Text = "Пуск внутренней модуляции " + IntModText(m);
+    } else {
+        m.Running = true;
+        m.Form = TQvStartForm::Duplex;
+        StopModes(F.B());
+        F.B().IntMod = m; // B plays A's table with A's divider
+        F.Channel = "AB";
+        F.Text = "Пуск одинаковой внутренней модуляции A и B: " + IntModText(m);
     }
-    case QGC_ExtModDouble: {
-        const auto pa = Selector(p[1]);
-        const auto pb = Selector(p[3]);
-        ch = "AB";
-        if (!pa || !pb) {
-            reject("неизвестный параметр модуляции " + std::to_string(pa ? p[3] : p[1]));
-            return;
+}
+
+void TQvVirtualInstrument::TFrame::IntModStop(TFrame& F) {
+    F.Out.IntMod.Running = false;
+    F.Out.IntMod.Prepared = false;
+    F.Text = "Стоп внутренней модуляции";
+}
+
+void TQvVirtualInstrument::TFrame::IntModDoubleStart(TFrame& F) {
+    F.Channel = "AB";
+    std::string who;
+    for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
+        TQvIntModState& m = F.State()[o].IntMod;
+        if (m.Prepared) {
+            m.Prepared = false;
+            m.Running = true;
+            m.Form = TQvStartForm::Double;
+            AddOutputName(who, o);
         }
-        StopModes(a);
-        StopModes(b);
-        a.ExtMod = {true, TQvStartForm::Double, *pa, p[0], 0};
-        b.ExtMod = {true, TQvStartForm::Double, *pb, p[2], 0};
-        text = "Пуск внешней модуляции обоих каналов: A — " + ModText(*this, *pa, p[0]) +
-               ", вход 1; B — " + ModText(*this, *pb, p[2]) + ", вход 2";
-        break;
     }
-    case QGC_ExtTimes:
-        if (FLastControlled) {
-            FState[*FLastControlled].Memory.ExternalTimes = true;
-            ch = OutputName(*FLastControlled);
-            text = "Символы манипуляции переключают внешние входы";
-        } else {
-            text = "Внешнее переключение символов: нет канала с ОЗУ ЦВС";
+    F.Text = who.empty() ? "Общий пуск внутренней модуляции: нет подготовленных каналов"
+                         : "Общий пуск внутренней модуляции: " + who;
+}
+
+void TQvVirtualInstrument::TFrame::IntModDoubleStop(TFrame& F) {
+    F.Channel = "AB";
+    for (TQvOutputState& o : F.State().Outputs) {
+        if (o.IntMod.Form == TQvStartForm::Double) {
+            o.IntMod.Running = false;
         }
-        break;
-    case QGC_ADCQuery: {
-        const std::uint32_t v = AdcAnswer();
-        FAnswer.clear();
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            FAnswer.push_back(static_cast<std::uint8_t>(v >> shift));
-        }
-        text = "Запрос АЦП → " + Hex(v, 8);
-        break;
     }
-    default:
-        text = "Кадр " + Hex(f[0], 2);
-        break;
+    F.Text = "Общий стоп внутренней модуляции";
+}
+
+// --- External modulation ---
+
+// One output from its own input (8B), A from both inputs (91), or A and B from input 1 (B2).
+void TQvVirtualInstrument::TFrame::ExtModStart(TFrame& F) {
+    const std::uint8_t sel = F.Base == QGC_ExtModA12 ? F.P[2] : F.P[1];
+    const auto param = Selector(sel);
+    if (!param) {
+        F.Reject("неизвестный параметр модуляции " + std::to_string(sel));
+        return;
     }
-    Log(ch, text, f, size);
+    TQvOutputState& target = F.Base == QGC_ExtModStart ? F.Out : F.A();
+    StopModes(target);
+    TQvExtModState& m = target.ExtMod;
+    m.Running = true;
+    m.Parameter = *param;
+    m.Scale = F.P[0];
+    m.ScaleInput2 = 0;
+    if (F.Base == QGC_ExtModStart) {
+        m.Form = TQvStartForm::Single;
+        F.Text = "Пуск внешней модуляции " + ModText(F.I, m.Parameter, m.Scale) +
+                 (F.OutName == QGCN_A ? ", вход 1" : ", вход 2");
+    } else if (F.Base == QGC_ExtModA12) {
+        F.Channel = "A";
+        m.Form = TQvStartForm::A12;
+        m.ScaleInput2 = F.P[1];
+        F.Text = "Пуск внешней модуляции A от входов 1 и 2: " + ModText(F.I, m.Parameter, m.Scale) +
+                 "; вход 2: " + ModText(F.I, m.Parameter, m.ScaleInput2);
+    } else {
+        F.Channel = "AB";
+        m.Form = TQvStartForm::AB1;
+        StopModes(F.B());
+        F.B().ExtMod = m;
+        F.Text = "Пуск внешней модуляции A и B от входа 1: " + ModText(F.I, m.Parameter, m.Scale);
+    }
+}
+
+void TQvVirtualInstrument::TFrame::ExtModDouble(TFrame& F) {
+    const std::uint8_t* p = F.P;
+    const auto pa = Selector(p[1]);
+    const auto pb = Selector(p[3]);
+    F.Channel = "AB";
+    if (!pa || !pb) {
+        F.Reject("неизвестный параметр модуляции " + std::to_string(pa ? p[3] : p[1]));
+        return;
+    }
+    StopModes(F.A());
+    StopModes(F.B());
+    F.A().ExtMod = {true, TQvStartForm::Double, *pa, p[0], 0};
+    F.B().ExtMod = {true, TQvStartForm::Double, *pb, p[2], 0};
+    F.Text = "Пуск внешней модуляции обоих каналов: A — " + ModText(F.I, *pa, p[0]) +
+             ", вход 1; B — " + ModText(F.I, *pb, p[2]) + ", вход 2";
+}
+
+// The keying symbols of the last controlled output come from the external inputs.
+void TQvVirtualInstrument::TFrame::ExtTimes(TFrame& F) {
+    const auto& last = F.I.FLastControlled;
+    if (last) {
+        F.State()[*last].Memory.ExternalTimes = true;
+        F.Channel = OutputName(*last);
+        F.Text = "Символы манипуляции переключают внешние входы";
+    } else {
+        F.Text = "Внешнее переключение символов: нет канала с ОЗУ ЦВС";
+    }
+}
+
+// A known code without a handler of its own is still shown.
+void TQvVirtualInstrument::TFrame::Unhandled(TFrame& F) {
+    F.Text = "Кадр " + Hex(F.Item.Bytes[0], 2);
 }
 
 void TQvVirtualInstrument::ApplyBlock(const TQvStreamItem& Item) {

@@ -1,6 +1,9 @@
 // The snapshot of the instrument as JSON, written by hand to need no library.
 #include "QvVirtualInstrument.h"
 
+#include "QvHexLine.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -128,14 +131,149 @@ const char* ModeName(TQvOutputMode M) {
     }
 }
 
-std::string HexBytes(const std::vector<std::uint8_t>& Bytes, std::size_t Max) {
-    std::string s;
-    char buf[4];
-    for (std::size_t i = 0; i < Bytes.size() && i < Max; ++i) {
-        std::snprintf(buf, sizeof buf, i ? " %02X" : "%02X", Bytes[i]);
-        s += buf;
+// The whole instrument: its clock, the byte stream, the last protocol errors and the sweep timing
+// shared by both outputs.
+void CommonJson(TJsonOut& J, const TQvVirtualInstrument& I) {
+    const TQvInstrumentState& st = I.State();
+    J.Open("clock", '{')
+        .Num("reference_mhz", I.ReferenceMHz())
+        .Bool("external_reference", st.ExternalReference)
+        .Int("multiplier", st.Multiplier)
+        .Num("generator_mhz", I.GeneratorClockMHz())
+        .Close('}');
+    J.Open("stream", '{')
+        .Int("bytes", I.ByteCount())
+        .Int("frames", I.FrameCount())
+        .Int("blocks", I.BlockCount())
+        .Int("protocol_errors", I.ProtocolErrorCount())
+        .Close('}');
+    J.Open("errors", '[');
+    for (const TQvProtocolError& e : I.ProtocolErrors()) {
+        J.Open(nullptr, '{')
+            .Int("offset", e.Offset)
+            .Str("reason", e.Reason)
+            .Int("size", e.Size)
+            .Str("bytes", QvHexLine(e.Bytes.data(), std::min<std::size_t>(e.Bytes.size(), 64)))
+            .Close('}');
     }
-    return s;
+    J.Close(']');
+    J.Open("sweep_timing", '{')
+        .Int("rise_half", st.RiseHalf)
+        .Int("fall_half", st.FallHalf)
+        .Num("rise_half_us", st.RiseHalf * TQvVirtualInstrument::HALF_TICK_S * 1e6)
+        .Num("fall_half_us", st.FallHalf * TQvVirtualInstrument::HALF_TICK_S * 1e6)
+        .Close('}');
+}
+
+// The carrier registers and the last control frame of one output.
+void CarrierJson(TJsonOut& J, const TQvVirtualInstrument& I, const TQvOutputState& O) {
+    J.Bool("on", O.On)
+        .Str("mode", ModeName(O.Mode()))
+        .Int("frequency_word", O.FreqWord)
+        .Num("frequency_hz", I.WordToHz(O.FreqWord))
+        .Int("amplitude_word", O.AmplWord)
+        .Num("amplitude_percent", TQvVirtualInstrument::CodeToPercent(O.AmplWord))
+        .Int("phase_word", O.PhaseWord)
+        .Num("phase_deg", TQvVirtualInstrument::CodeToDegrees(O.PhaseWord))
+        .Int("centre_word", O.CentreWord);
+    J.Open("control", '[');
+    for (const std::uint8_t c : O.Control) {
+        J.Int(nullptr, c);
+    }
+    J.Close(']');
+}
+
+void TuningJson(TJsonOut& J, const TQvTuningState& T) {
+    J.Open("tuning", '{')
+        .Bool("active", T.Active)
+        .Str("parameter", ParamName(T.Parameter))
+        .Int("scale", T.Scale)
+        .Close('}');
+}
+
+void IntModJson(TJsonOut& J, const TQvIntModState& M) {
+    J.Open("int_modulation", '{')
+        .Bool("running", M.Running)
+        .Bool("prepared", M.Prepared)
+        .Str("form", FormName(M.Form))
+        .Str("parameter", ParamName(M.Parameter))
+        .Int("divider", M.Divider)
+        .Int("timer_byte", M.TimerByte)
+        .Int("table_start", M.TableStart)
+        .Int("table_bytes", M.TableBytes)
+        .Int("readings", M.Readings())
+        .Num("reading_rate_hz", M.ReadingRateHz())
+        .Num("modulation_hz", M.ModulationHz())
+        .Close('}');
+}
+
+void ExtModJson(TJsonOut& J, const TQvExtModState& M) {
+    J.Open("ext_modulation", '{')
+        .Bool("running", M.Running)
+        .Str("form", FormName(M.Form))
+        .Str("parameter", ParamName(M.Parameter))
+        .Int("scale", M.Scale)
+        .Int("scale_input2", M.ScaleInput2)
+        .Close('}');
+}
+
+void SweepJson(TJsonOut& J, const TQvVirtualInstrument& I, const TQvOutputState& O) {
+    const TQvSweepState& sw = O.Sweep;
+    J.Open("sweep", '{')
+        .Bool("enabled", O.SweepEnabled())
+        .Bool("started", sw.Started)
+        .Int("top_word", sw.TopWord)
+        .Num("top_hz", I.WordToHz(sw.TopWord));
+    J.Open("rise", '{').Int("rate", sw.Rise.Rate).Int("step", sw.Rise.Step).Close('}');
+    J.Open("fall", '{').Int("rate", sw.Fall.Rate).Int("step", sw.Fall.Step).Close('}');
+    J.Close('}');
+}
+
+void MemoryJson(TJsonOut& J, const TQvOutputState& O) {
+    const TQvMemoryState& mem = O.Memory;
+    J.Open("memory", '{')
+        .Bool("enabled", O.MemoryEnabled())
+        .Str("destination", O.MemoryToPhase() ? "phase" : "frequency")
+        .Int("keying_program", O.KeyingProgram())
+        .Bool("external_times", mem.ExternalTimes)
+        .Int("selected", mem.Selected);
+    J.Open("profiles", '[');
+    for (const TQvProfile& p : mem.Profiles) {
+        J.Open(nullptr, '{')
+            .Bool("set", p.Set)
+            .Int("step_time", p.StepTime)
+            .Int("start", p.Start)
+            .Int("end", p.End)
+            .Int("playback", p.Playback)
+            .Close('}');
+    }
+    J.Close(']');
+    J.Open("symbols", '[');
+    for (const TQvProfile& p : mem.Profiles) {
+        J.Int(nullptr, mem.Word(p.End));
+    }
+    J.Close(']');
+    J.Open("table", '[');
+    if (O.Mode() == TQvOutputMode::MemoryTable) {
+        const TQvProfile& p = mem.Profiles[0];
+        for (std::size_t a = p.End + 1; a-- > p.Start;) { // in playing order
+            J.Int(nullptr, mem.Word(a));
+        }
+    }
+    J.Close(']');
+    J.Close('}');
+}
+
+void OutputJson(TJsonOut& J, const TQvVirtualInstrument& I, TQvGen4ChNames Name) {
+    const TQvOutputState& o = I.Output(Name);
+    J.Open(Name == QGCN_A ? "A" : "B", '{');
+    CarrierJson(J, I, o);
+    TuningJson(J, o.Tuning);
+    IntModJson(J, o.IntMod);
+    ExtModJson(J, o.ExtMod);
+    SweepJson(J, I, o);
+    MemoryJson(J, o);
+    J.Close('}');
 }
 
 } // namespace
@@ -143,124 +281,10 @@ std::string HexBytes(const std::vector<std::uint8_t>& Bytes, std::size_t Max) {
 std::string TQvVirtualInstrument::SnapshotJson() const {
     TJsonOut j;
     j.Open(nullptr, '{');
-    j.Open("clock", '{')
-        .Num("reference_mhz", ReferenceMHz())
-        .Bool("external_reference", FState.ExternalReference)
-        .Int("multiplier", FState.Multiplier)
-        .Num("generator_mhz", GeneratorClockMHz())
-        .Close('}');
-    j.Open("stream", '{')
-        .Int("bytes", ByteCount())
-        .Int("frames", FFrames)
-        .Int("blocks", FBlocks)
-        .Int("protocol_errors", FErrorCount)
-        .Close('}');
-    j.Open("errors", '[');
-    for (const TQvProtocolError& e : FErrors) {
-        j.Open(nullptr, '{')
-            .Int("offset", e.Offset)
-            .Str("reason", e.Reason)
-            .Int("size", e.Size)
-            .Str("bytes", HexBytes(e.Bytes, 64))
-            .Close('}');
-    }
-    j.Close(']');
-    j.Open("sweep_timing", '{')
-        .Int("rise_half", FState.RiseHalf)
-        .Int("fall_half", FState.FallHalf)
-        .Num("rise_half_us", FState.RiseHalf * HALF_TICK_S * 1e6)
-        .Num("fall_half_us", FState.FallHalf * HALF_TICK_S * 1e6)
-        .Close('}');
+    CommonJson(j, *this);
     j.Open("outputs", '{');
     for (const TQvGen4ChNames name : {QGCN_A, QGCN_B}) {
-        const TQvOutputState& o = FState[name];
-        const TQvOutputMode mode = o.Mode();
-        j.Open(name == QGCN_A ? "A" : "B", '{')
-            .Bool("on", o.On)
-            .Str("mode", ModeName(mode))
-            .Int("frequency_word", o.FreqWord)
-            .Num("frequency_hz", WordToHz(o.FreqWord))
-            .Int("amplitude_word", o.AmplWord)
-            .Num("amplitude_percent", CodeToPercent(o.AmplWord))
-            .Int("phase_word", o.PhaseWord)
-            .Num("phase_deg", CodeToDegrees(o.PhaseWord))
-            .Int("centre_word", o.CentreWord);
-        j.Open("control", '[');
-        for (const std::uint8_t c : o.Control) {
-            j.Int(nullptr, c);
-        }
-        j.Close(']');
-        j.Open("tuning", '{')
-            .Bool("active", o.Tuning.Active)
-            .Str("parameter", ParamName(o.Tuning.Parameter))
-            .Int("scale", o.Tuning.Scale)
-            .Close('}');
-        const TQvIntModState& im = o.IntMod;
-        const std::size_t readings = im.TableBytes / (im.Parameter == QGAFPms_freq ? 4 : 2);
-        const double rate = TIMER_HZ / (65536.0 - im.Divider);
-        j.Open("int_modulation", '{')
-            .Bool("running", im.Running)
-            .Bool("prepared", im.Prepared)
-            .Str("form", FormName(im.Form))
-            .Str("parameter", ParamName(im.Parameter))
-            .Int("divider", im.Divider)
-            .Int("timer_byte", im.TimerByte)
-            .Int("table_start", im.TableStart)
-            .Int("table_bytes", im.TableBytes)
-            .Int("readings", readings)
-            .Num("reading_rate_hz", rate)
-            .Num("modulation_hz", readings ? rate / double(readings) : 0.0)
-            .Close('}');
-        const TQvExtModState& em = o.ExtMod;
-        j.Open("ext_modulation", '{')
-            .Bool("running", em.Running)
-            .Str("form", FormName(em.Form))
-            .Str("parameter", ParamName(em.Parameter))
-            .Int("scale", em.Scale)
-            .Int("scale_input2", em.ScaleInput2)
-            .Close('}');
-        const TQvSweepState& sw = o.Sweep;
-        j.Open("sweep", '{')
-            .Bool("enabled", o.SweepEnabled())
-            .Bool("started", sw.Started)
-            .Int("top_word", sw.TopWord)
-            .Num("top_hz", WordToHz(sw.TopWord));
-        j.Open("rise", '{').Int("rate", sw.Rise.Rate).Int("step", sw.Rise.Step).Close('}');
-        j.Open("fall", '{').Int("rate", sw.Fall.Rate).Int("step", sw.Fall.Step).Close('}');
-        j.Close('}');
-        const TQvMemoryState& mem = o.Memory;
-        j.Open("memory", '{')
-            .Bool("enabled", o.MemoryEnabled())
-            .Str("destination", o.MemoryToPhase() ? "phase" : "frequency")
-            .Int("keying_program", o.KeyingProgram())
-            .Bool("external_times", mem.ExternalTimes)
-            .Int("selected", mem.Selected);
-        j.Open("profiles", '[');
-        for (const TQvProfile& p : mem.Profiles) {
-            j.Open(nullptr, '{')
-                .Bool("set", p.Set)
-                .Int("step_time", p.StepTime)
-                .Int("start", p.Start)
-                .Int("end", p.End)
-                .Int("playback", p.Playback)
-                .Close('}');
-        }
-        j.Close(']');
-        j.Open("symbols", '[');
-        for (const TQvProfile& p : mem.Profiles) {
-            j.Int(nullptr, mem.Word(p.End));
-        }
-        j.Close(']');
-        j.Open("table", '[');
-        if (mode == TQvOutputMode::MemoryTable) {
-            const TQvProfile& p = mem.Profiles[0];
-            for (std::size_t a = p.End + 1; a-- > p.Start;) { // in playing order
-                j.Int(nullptr, mem.Word(a));
-            }
-        }
-        j.Close(']');
-        j.Close('}');
-        j.Close('}');
+        OutputJson(j, *this, name);
     }
     j.Close('}');
     j.Close('}');

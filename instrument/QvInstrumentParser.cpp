@@ -49,17 +49,18 @@ std::optional<TQvFrameCode> QvDecodeCode(std::uint8_t Code) {
 }
 
 bool TQvFrameParser::IsBlockHeader(std::uint8_t Code) {
-    return Code == 0x20 || Code == 0x21 || Code == 0x30 || Code == 0x31;
+    const auto code = QvDecodeCode(Code);
+    return code && (code->Base == QGC_TableHeader || code->Base == QGC_DDSMemHeader);
 }
 
 std::optional<std::size_t> TQvFrameParser::BlockLength(const std::array<std::uint8_t, 6>& Header) {
+    if (!IsBlockHeader(Header[0])) {
+        return std::nullopt;
+    }
     const auto u16 = [&](int i) { return std::size_t{Header[i]} << 8 | Header[i + 1]; };
-    switch (Header[0]) {
-    case 0x20: // size
-    case 0x30:
-    case 0x31:
-        return u16(1);
-    case 0x21: { // start and end offsets
+    const TQvFrameCode code = *QvDecodeCode(Header[0]);
+    if (code.Base == QGC_TableHeader && code.Output == QGCN_B) {
+        // B's table goes anywhere in the memory: the header gives its start and end offsets.
         const std::size_t start = u16(1);
         const std::size_t end = u16(3);
         if (end < start) {
@@ -67,9 +68,7 @@ std::optional<std::size_t> TQvFrameParser::BlockLength(const std::array<std::uin
         }
         return end - start;
     }
-    default:
-        return std::nullopt;
-    }
+    return u16(1); // the other headers give the size
 }
 
 std::size_t TQvFrameParser::Feed(const std::uint8_t* Data, std::size_t Count, const TSink& Sink) {

@@ -50,6 +50,7 @@ public:
     // Length of the data block announced by a header frame; empty when the header is not one or
     // announces an end before its start.
     static std::optional<std::size_t> BlockLength(const std::array<std::uint8_t, 6>& Header);
+    // A table or synthesizer-memory header of either channel, as the code table decodes it.
     static bool IsBlockHeader(std::uint8_t Code);
 
 private:

@@ -147,12 +147,12 @@ double TQvVirtualInstrument::SweepWordAt(const TQvOutputState& Out, double Secon
     if (period <= 0) {
         return bottom;
     }
-    // The ramp adds its step every (Rate - 1) mod 256 ticks and stops at the limit.
+    // The ramp adds its step every Ticks() ticks and stops at the limit.
     const auto move = [&](double W, const TQvRamp& R, double T, bool Up) {
         if (R.Step == 0 || (Up ? W >= top : W <= bottom)) {
             return W;
         }
-        const int ticks = (R.Rate + 255) & 0xFF;
+        const int ticks = R.Ticks();
         const double n =
             ticks ? std::floor(T / (ticks * TICK_S)) : std::numeric_limits<double>::infinity();
         return Up ? std::min(top, W + n * R.Step) : std::max(bottom, W - n * R.Step);
@@ -211,13 +211,13 @@ TQvOutputSample TQvVirtualInstrument::Sample(TQvGen4ChNames Output, double Secon
         break;
     case TQvOutputMode::IntModulation: {
         const TQvIntModState& m = o.IntMod;
-        const std::size_t width = m.Parameter == QGAFPms_freq ? 4 : 2;
-        const std::size_t count = m.TableBytes / width;
+        const std::size_t width = m.ReadingBytes();
+        const std::size_t count = m.Readings();
         if (!m.Running || !count) {
             break;
         }
-        const double rate = TIMER_HZ / (65536.0 - m.Divider);
-        const auto index = static_cast<std::size_t>(std::fmod(std::floor(t * rate), double(count)));
+        const auto index =
+            static_cast<std::size_t>(std::fmod(std::floor(t * m.ReadingRateHz()), double(count)));
         std::uint32_t v = 0;
         for (std::size_t i = 0; i < width; ++i) {
             v = v << 8 |

@@ -34,6 +34,8 @@ struct TQvTuningState {
 
 // Modulation from a table in the microcontroller memory, played by its timer.
 struct TQvIntModState {
+    static constexpr double TIMER_HZ = 88473600.0; // microcontroller timer clock
+
     bool Prepared = false; // two-output start announced, waiting for the common start
     bool Running = false;
     TQvStartForm Form = TQvStartForm::None;
@@ -42,6 +44,18 @@ struct TQvIntModState {
     std::uint8_t TimerByte = 0;   // third parameter byte of the start frame, kept as sent
     std::uint16_t TableStart = 0; // byte address in the microcontroller memory
     std::uint16_t TableBytes = 0;
+
+    // A reading is a 32-bit frequency word or a 16-bit amplitude or phase word.
+    std::size_t ReadingBytes() const { return Parameter == QGAFPms_freq ? 4 : 2; }
+    // Whole readings in the table; a trailing part of one is never played.
+    std::size_t Readings() const { return TableBytes / ReadingBytes(); }
+    // Readings per second: one every 65536 - Divider timer ticks.
+    double ReadingRateHz() const { return TIMER_HZ / (65536.0 - Divider); }
+    // Plays of the whole table per second; 0 without a table.
+    double ModulationHz() const {
+        const std::size_t n = Readings();
+        return n ? ReadingRateHz() / double(n) : 0.0;
+    }
 };
 
 // Modulation by the external inputs around the centre word.
@@ -57,6 +71,10 @@ struct TQvExtModState {
 struct TQvRamp {
     std::uint8_t Rate = 0;
     std::uint32_t Step = 0;
+
+    // Ticks of 10 ns between steps: the program sends its denominator plus one, so a rate byte of
+    // 0 still means 255 ticks and 1 means none (a jump).
+    int Ticks() const { return (Rate + 255) & 0xFF; }
 };
 
 struct TQvSweepState {

@@ -1,9 +1,10 @@
 // The device's link side, its faults and its protocol log.
 #include "QvVirtualInstrument.h"
 
+#include "QvHexLine.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 TQvInputSignal QvSineInput(double Hz, double Amplitude) {
@@ -17,10 +18,8 @@ TQvInputSignal QvConstantInput(double Level) {
 
 std::string TQvMonitorLine::ToString() const {
     std::string s = Channel + " | " + Text + " |";
-    char buf[4];
-    for (const std::uint8_t b : Raw) {
-        std::snprintf(buf, sizeof buf, " %02X", b);
-        s += buf;
+    if (!Raw.empty()) {
+        s += ' ' + QvHexLine(Raw.data(), Raw.size());
     }
     if (RawSize > Raw.size()) {
         s += " … (" + std::to_string(RawSize) + " байт)";

@@ -64,9 +64,9 @@ struct TQvOutputSample {
 
 class TQvVirtualInstrument {
 public:
-    static constexpr double TIMER_HZ = 88473600.0; // microcontroller timer clock
-    static constexpr double TICK_S = 10e-9;        // step unit of ramps and memory playback
-    static constexpr double HALF_TICK_S = 2e-6;    // unit of the sweep's two timing values
+    static constexpr double TIMER_HZ = TQvIntModState::TIMER_HZ; // microcontroller timer clock
+    static constexpr double TICK_S = 10e-9;     // step unit of ramps and memory playback
+    static constexpr double HALF_TICK_S = 2e-6; // unit of the sweep's two timing values
     static constexpr std::size_t MONITOR_KEEP = 20000;
     static constexpr std::size_t ERRORS_KEEP = 1000;
 
@@ -146,6 +146,8 @@ public:
     std::string SnapshotJson() const;
 
 private:
+    struct TFrame; // a frame being applied, and the table of handlers per code
+
     bool Take(const TQvStreamItem& Item);
     void ApplyFrame(const TQvStreamItem& Item);
     void ApplyBlock(const TQvStreamItem& Item);

@@ -1,19 +1,5 @@
 #include "QvTraceLink.h"
 
-std::string QvHexLine(const std::uint8_t* Data, std::size_t Count) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(Count * 3);
-    for (std::size_t i = 0; i < Count; ++i) {
-        if (i) {
-            out += ' ';
-        }
-        out += digits[Data[i] >> 4];
-        out += digits[Data[i] & 0x0F];
-    }
-    return out;
-}
-
 TQvTraceLink::TQvTraceLink(std::unique_ptr<TQvGen4Link> Inner, TObserver Observer)
     : FInner(std::move(Inner)), FObserver(std::move(Observer)) {}
 

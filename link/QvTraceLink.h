@@ -3,15 +3,12 @@
 #pragma once
 
 #include "QvGen4Link.h"
+#include "QvHexLine.h" // the writes' one-line form, for the observers
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-// The bytes as two-digit upper-case hexadecimal numbers separated by single spaces: the one-line
-// form of a write in logs, traces and frame dumps.
-std::string QvHexLine(const std::uint8_t* Data, std::size_t Count);
 
 class TQvTraceLink final : public TQvGen4Link {
 public:

@@ -1,14 +1,18 @@
 // Model to frames to virtual instrument: for a table of configurations the generator runs one
 // update cycle into the virtual instrument, which must take every byte without a protocol error
-// and end up doing what the channel objects say.
+// and end up doing what the channel objects say. Each configuration is a test of its own.
 #include "InstrumentFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
-#include <numbers>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -32,19 +36,106 @@ double AngleDiff(double A, double B) {
     return d;
 }
 
-// The modulating waveform, -1 to 1, at reading K of N, as the tables are computed.
-double Wave(TMathFuncsTypes Type, double CC, double K, double N, bool Half = false) {
-    switch (Type) {
-    case QMFT_triangle: {
-        const double d = K / N;
-        const double t = d < CC ? d / CC : (CC - d) / (1 - CC) + 1;
-        return 2 * t - 1;
+// The modulating waveform, -1 to 1, at some readings of a table of N, with CC the point of the
+// triangle's top as a fraction of the period (0.25 and 0.5 where the set-up leaves the default) and
+// Half for a half-period table played down and up. Literal values, worked out once with python
+// from the waveforms' definitions: sine sin(2πk/N) (sin(πk/N) for a half period); triangle
+// rising straight from -1 at k = 0 to +1 at k = CC·N and falling straight back to -1 at k = N;
+// rectangle +1 for k below CC·N rounded to the nearest and -1 from there. The readings are every
+// N/16th (internal modulation) or N/8th (user mode); for Half, K counts playing steps, and steps
+// N to 2N - 1 replay readings N - 1 down to 0. N is the reading count the model chooses for the
+// configuration; a configuration without its table fails.
+struct TWavePoint {
+    double K, Value;
+};
+struct TWaveTable {
+    TMathFuncsTypes Type;
+    double N, CC;
+    bool Half;
+    std::vector<TWavePoint> Points;
+};
+const TWaveTable WaveTables[] = {
+    // clang-format off
+    {QMFT_sin, 172, 0.25, false, {
+        {0, 0}, {10, 0.35723089}, {20, 0.667318811}, {30, 0.889342149}, {40, 0.994000975},
+        {50, 0.967483697}, {60, 0.813289741}, {70, 0.551767741}, {80, 0.217430176},
+        {90, -0.145601168}, {100, -0.489417848}, {110, -0.76864714}, {120, -0.946439773},
+        {130, -0.999332848}, {140, -0.920346184}, {150, -0.719903474}, {160, -0.424456699},
+        {170, -0.072995315}}},
+    {QMFT_triangle, 172, 0.25, false, {
+        {0, -1}, {10, -0.534883721}, {20, -0.069767442}, {30, 0.395348837}, {40, 0.860465116},
+        {50, 0.891472868}, {60, 0.736434109}, {70, 0.581395349}, {80, 0.426356589},
+        {90, 0.271317829}, {100, 0.11627907}, {110, -0.03875969}, {120, -0.19379845},
+        {130, -0.348837209}, {140, -0.503875969}, {150, -0.658914729}, {160, -0.813953488},
+        {170, -0.968992248}}},
+    {QMFT_rect, 172, 0.25, false, {
+        {0, 1}, {10, 1}, {20, 1}, {30, 1}, {40, 1}, {50, -1}, {60, -1}, {70, -1}, {80, -1},
+        {90, -1}, {100, -1}, {110, -1}, {120, -1}, {130, -1}, {140, -1}, {150, -1}, {160, -1},
+        {170, -1}}},
+    {QMFT_sin, 307, 0.25, false, {
+        {0, 0}, {19, 0.379135282}, {38, 0.701659035}, {57, 0.919412822}, {76, 0.999882194},
+        {95, 0.931051667}, {114, 0.723198842}, {133, 0.407359781}, {152, 0.03069478},
+        {171, -0.350553488}, {190, -0.679457989}, {209, -0.906907529}, {228, -0.998939914},
+        {247, -0.941813097}, {266, -0.744057113}, {285, -0.435200389}, {304, -0.061360634}}},
+    {QMFT_triangle, 307, 0.25, false, {
+        {0, -1}, {19, -0.504885993}, {38, -0.009771987}, {57, 0.48534202}, {76, 0.980456026},
+        {95, 0.841476656}, {114, 0.676438654}, {133, 0.511400651}, {152, 0.346362649},
+        {171, 0.181324647}, {190, 0.016286645}, {209, -0.148751357}, {228, -0.313789359},
+        {247, -0.478827362}, {266, -0.643865364}, {285, -0.808903366}, {304, -0.973941368}}},
+    {QMFT_rect, 307, 0.25, false, {
+        {0, 1}, {19, 1}, {38, 1}, {57, 1}, {76, 1}, {95, -1}, {114, -1}, {133, -1}, {152, -1},
+        {171, -1}, {190, -1}, {209, -1}, {228, -1}, {247, -1}, {266, -1}, {285, -1}, {304, -1}}},
+    {QMFT_sin, 43, 0.5, false, {
+        {0, 0}, {2, 0.288099099}, {4, 0.551767741}, {6, 0.76864714}, {8, 0.920346184},
+        {10, 0.994000975}, {12, 0.983365677}, {14, 0.889342149}, {16, 0.719903474},
+        {18, 0.489417848}, {20, 0.217430176}, {22, -0.072995315}, {24, -0.35723089},
+        {26, -0.611173714}, {28, -0.813289741}, {30, -0.946439773}, {32, -0.999332848},
+        {34, -0.967483697}, {36, -0.853593089}, {38, -0.667318811}, {40, -0.424456699},
+        {42, -0.145601168}}},
+    {QMFT_sin, 76, 0.5, false, {
+        {0, 0}, {4, 0.324699469}, {8, 0.614212713}, {12, 0.837166478}, {16, 0.969400266},
+        {20, 0.996584493}, {24, 0.915773327}, {28, 0.735723911}, {32, 0.475947393},
+        {36, 0.16459459}, {40, -0.16459459}, {44, -0.475947393}, {48, -0.735723911},
+        {52, -0.915773327}, {56, -0.996584493}, {60, -0.969400266}, {64, -0.837166478},
+        {68, -0.614212713}, {72, -0.324699469}}},
+    {QMFT_triangle, 512, 0.5, false, {
+        {0, -1}, {32, -0.75}, {64, -0.5}, {96, -0.25}, {128, 0}, {160, 0.25}, {192, 0.5},
+        {224, 0.75}, {256, 1}, {288, 0.75}, {320, 0.5}, {352, 0.25}, {384, 0}, {416, -0.25},
+        {448, -0.5}, {480, -0.75}}},
+    {QMFT_triangle, 8, 0.5, false, {
+        {0, -1}, {1, -0.5}, {2, 0}, {3, 0.5}, {4, 1}, {5, 0.5}, {6, 0}, {7, -0.5}}},
+    {QMFT_triangle, 15, 0.5, false, {
+        {0, -1}, {1, -0.733333333}, {2, -0.466666667}, {3, -0.2}, {4, 0.066666667},
+        {5, 0.333333333}, {6, 0.6}, {7, 0.866666667}, {8, 0.866666667}, {9, 0.6},
+        {10, 0.333333333}, {11, 0.066666667}, {12, -0.2}, {13, -0.466666667}, {14, -0.733333333}}},
+    {QMFT_sin, 813, 0.5, false, {
+        {0, 0}, {101, 0.703683045}, {202, 0.999953338}, {303, 0.717278685}, {404, 0.019319786},
+        {505, -0.689824728}, {606, -0.999580066}, {707, -0.730606573}, {808, -0.03863236}}},
+    {QMFT_sin, 641, 0.5, true, {
+        {0, 0}, {80, 0.38211736}, {160, 0.706239854}, {240, 0.923174637}, {320, 0.999996997},
+        {400, 0.925047423}, {480, 0.709701189}, {560, 0.386641908}, {640, 0.004901061},
+        {720, 0.38211736}, {800, 0.706239854}, {880, 0.923174637}, {960, 0.999996997},
+        {1040, 0.925047423}, {1120, 0.709701189}, {1200, 0.386641908}, {1280, 0.004901061}}},
+    {QMFT_triangle, 157, 0.3, false, {
+        {0, -1}, {19, -0.193205945}, {38, 0.61358811}, {57, 0.819836215}, {76, 0.474067334},
+        {95, 0.128298453}, {114, -0.217470428}, {133, -0.563239308}, {152, -0.909008189}}},
+    {QMFT_rect, 1000, 0.5, false, {
+        {0, 1}, {125, 1}, {250, 1}, {375, 1}, {500, -1}, {625, -1}, {750, -1}, {875, -1}}},
+    {QMFT_rect, 67, 0.5, false, {
+        {0, 1}, {8, 1}, {16, 1}, {24, 1}, {32, 1}, {40, -1}, {48, -1}, {56, -1}, {64, -1}}},
+    // clang-format on
+};
+
+const std::vector<TWavePoint>& WavePoints(TMathFuncsTypes Type, double N, double CC,
+                                          bool Half = false) {
+    for (const TWaveTable& t : WaveTables) {
+        if (t.Type == Type && t.N == N && (Type == QMFT_sin || t.CC == CC) && t.Half == Half) {
+            return t.Points;
+        }
     }
-    case QMFT_rect:
-        return K < std::nearbyint(N * CC) ? 1 : -1;
-    default:
-        return std::sin((Half ? 1 : 2) * std::numbers::pi * K / N);
-    }
+    ADD_FAILURE() << "no wave table for type " << Type << ", " << N << " readings, CC " << CC;
+    static const std::vector<TWavePoint> none;
+    return none;
 }
 
 struct TExpected {
@@ -72,6 +163,8 @@ void ExpectOutput(const TQvGen4& G, const TQvOutputSample& S, const TExpected& E
 const std::map<int, double> FreqDepthHz = {{1, 92},     {4, 750},     {7, 6000},
                                            {10, 48000}, {12, 190000}, {14, 750000}};
 const std::map<int, double> PhaseDepthDeg = {{15, 5.5}, {16, 11}, {17, 22.5}, {18, 45}, {19, 90}};
+// Amplitude depths, exact: 100 · 2^(Scale - 21) percent.
+const std::map<int, double> AmplDepthPercent = {{19, 25}, {20, 50}};
 
 // The instrument's swing of a parameter at full input: measured from the samples at input 0
 // and 1, and compared with the depth the model's Scale stands for.
@@ -83,8 +176,8 @@ void ExpectDepth(TQvVirtualInstrument& I, TQvGen4ChNames Out, TQvGen4AFPModes P,
     const TQvOutputSample at1 = I.Sample(Out, 0);
     SetInput(I, IN1);
     switch (P) {
-    case QGAFPms_ampl: // stated exactly: 100 * 2^(Scale - 21) percent
-        EXPECT_NEAR(at1.AmplitudePercent - at0.AmplitudePercent, 100 * std::ldexp(1, Scale - 21),
+    case QGAFPms_ampl:
+        EXPECT_NEAR(at1.AmplitudePercent - at0.AmplitudePercent, AmplDepthPercent.at(Scale),
                     AMPL_CODE);
         break;
     case QGAFPms_phase: // the panel rounds its labels to a few percent
@@ -105,17 +198,16 @@ void ExpectIntModulation(const TQvGen4& G, const TQvVirtualInstrument& I, const 
     const TQvIntModState& st = I.Output(Out).IntMod;
     ASSERT_TRUE(st.Running);
     ASSERT_EQ(st.Parameter, m.Type());
-    const double rate = TQvVirtualInstrument::TIMER_HZ / (65536.0 - st.Divider);
-    const double n = st.TableBytes / (m.Type() == QGAFPms_freq ? 4.0 : 2.0);
+    const double rate = st.ReadingRateHz();
+    const double n = static_cast<double>(st.Readings());
     ASSERT_GT(n, 0);
-    EXPECT_NEAR(rate / n, m.Fm(), m.Fm() / 128.0); // at least 128 timer ticks per reading
+    EXPECT_NEAR(st.ModulationHz(), m.Fm(), m.Fm() / 128.0); // at least 128 timer ticks per reading
     const double dev = m.Type() == QGAFPms_freq   ? m.dF()
                        : m.Type() == QGAFPms_ampl ? m.dA() * Ch.Amplitude() * 0.01
                                                   : m.dPh();
-    for (double k = 0; k < n; k += std::max(1.0, std::floor(n / 16))) {
-        const auto s = I.Sample(Out, (k + 0.5) / rate);
-        ExpectOutput(G, s, Moved(Carrier(Ch), m.Type(), dev * Wave(m.MathFuncType(), m.CC(), k, n)),
-                     3);
+    for (const TWavePoint& w : WavePoints(m.MathFuncType(), n, m.CC())) {
+        const auto s = I.Sample(Out, (w.K + 0.5) / rate);
+        ExpectOutput(G, s, Moved(Carrier(Ch), m.Type(), dev * w.Value), 3);
     }
 }
 
@@ -134,28 +226,25 @@ void ExpectUserMode(const TQvGen4& G, const TQvVirtualInstrument& I, const TQvGe
     const double tau = p.StepTime * TQvVirtualInstrument::TICK_S;
     EXPECT_NEAR(n * tau * (half ? 2 : 1), 1 / d.Fm(), n * TQvVirtualInstrument::TICK_S);
     const double dev = d.Type() == QGAFPms_freq ? d.dF() : d.dPh();
-    for (double k = 0; k < (half ? 2 * n : n); k += std::max(1.0, std::floor(n / 8))) {
-        const double reading = k < n ? k : 2 * n - 1 - k;
-        const auto s = I.Sample(Ch.ChannelType(), (k + 0.5) * tau);
-        ExpectOutput(
-            G, s,
-            Moved(Carrier(Ch), d.Type(), dev * Wave(d.MathFuncType(), d.CC(), reading, n, half)),
-            3);
+    for (const TWavePoint& w : WavePoints(d.MathFuncType(), n, d.CC(), half)) {
+        const auto s = I.Sample(Ch.ChannelType(), (w.K + 0.5) * tau);
+        ExpectOutput(G, s, Moved(Carrier(Ch), d.Type(), dev * w.Value), 3);
     }
 }
 
-// Symbols held for their dwell times, T rounded down to 20 ns, one after the other.
+// Symbols held for their dwell times, one after the other. The dwell is T rounded down to 20 ns;
+// Keying() sets T1 to T4 to 1000, 260, 20 and 1300000 ns, all multiples of 20 ns already.
 void ExpectKeying(const TQvGen4& G, const TQvVirtualInstrument& I, const TQvGen4Channel& Ch) {
     const TQvGen4DDSMod& d = Ch.DDSMod;
     const int symbols = d.Mode() == QGTMs_QxSK ? 4 : 2;
     const double f[] = {d.F1(), d.F2(), d.F3(), d.F4()};
     const double ph[] = {d.Ph1(), d.Ph2(), d.Ph3(), d.Ph4()};
-    const double t[] = {d.T1(), d.T2(), d.T3(), d.T4()};
+    const double dwellNs[] = {1000, 260, 20, 1300000};
     const double ns = 1e-9;
     double start = 0;
     for (int cycle = 0; cycle < 2; ++cycle) {
         for (int s = 0; s < symbols; ++s) {
-            const double dwell = std::floor(t[s] / 20) * 20 * ns;
+            const double dwell = dwellNs[s] * ns;
             TExpected e = Carrier(Ch);
             (d.Type() == QGAFPms_freq ? e.Hz : e.Deg) =
                 d.Type() == QGAFPms_freq ? f[s] * 1000 : ph[s];
@@ -240,7 +329,7 @@ private:
 };
 
 struct TConfig {
-    const char* Name;
+    std::string Name; // unique, it names the test
     std::function<void(TQvGen4&)> Setup;
     std::function<void(TQvGen4&, TQvVirtualInstrument&)> Check;
     std::function<void(TQvVirtualInstrument&)> Bench = {}; // what is wired to the instrument
@@ -252,6 +341,30 @@ void IntMod(TQvGen4Channel& Ch, TQvGen4AFPModes Type, TMathFuncsTypes Wave, int 
     Ch.IntModulation.SetMathFuncType(Wave);
     Ch.IntModulation.SetFm(Fm);
     Ch.Set_sinAmplitude(60); // room for the default depth of 50 %
+}
+
+// GoogleTest's name of a configuration: its words joined by underscores.
+std::string TestName(const std::string& Name) {
+    std::string out;
+    for (const char c : Name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += c;
+        } else if (!out.empty() && out.back() != '_') {
+            out += '_';
+        }
+    }
+    while (!out.empty() && out.back() == '_') {
+        out.pop_back();
+    }
+    return out;
+}
+
+const char* ParamName(TQvGen4AFPModes P) {
+    return P == QGAFPms_freq ? "frequency" : P == QGAFPms_ampl ? "amplitude" : "phase";
+}
+
+const char* WaveName(TMathFuncsTypes W) {
+    return W == QMFT_sin ? "sine" : W == QMFT_triangle ? "triangle" : "rectangle";
 }
 
 void Keying(TQvGen4Channel& Ch, TQvGen4DDSmodModes Mode, TQvGen4AFPModes Type, bool Ext) {
@@ -335,12 +448,23 @@ std::vector<TConfig> Configs() {
                  },
                  [](TQvVirtualInstrument& I) { I.SetExternalReferenceMHz(10); }});
 
-    // Tuning: the ADC answer, decoded by the tuner, is what the output produces.
-    for (const auto& tuned :
-         {std::pair{QGAFPms_freq, 10}, {QGAFPms_ampl, 20}, {QGAFPms_phase, 19}}) {
-        const TQvGen4AFPModes type = tuned.first;
-        const int scale = tuned.second;
-        c.push_back({"tuning",
+    // Tuning: the ADC answer, decoded by the tuner, is what the output produces. The output at
+    // the ADC inputs 0, 0.5 and -0.6, worked out by hand: the carrier (1 MHz, 40 %, 10°) plus the
+    // input times the depth, which is 2^(10+9) words = 48828.125 Hz at 400 MHz for frequency
+    // Scale 10, 2^(20-7) codes = 50 % for amplitude Scale 20, 2^(19-7) codes = 90° for phase
+    // Scale 19.
+    struct TTuned {
+        TQvGen4AFPModes Type;
+        int Scale;
+        std::array<double, 3> Output; // Hz, percent or degrees
+    };
+    for (const TTuned& tuned :
+         {TTuned{QGAFPms_freq, 10, {1000000, 1024414.0625, 970703.125}},
+          TTuned{QGAFPms_ampl, 20, {40, 65, 10}}, TTuned{QGAFPms_phase, 19, {10, 55, -44}}}) {
+        const TQvGen4AFPModes type = tuned.Type;
+        const int scale = tuned.Scale;
+        const auto literal = tuned.Output;
+        c.push_back({std::string("tuning, ") + ParamName(type),
                      [type, scale](TQvGen4& G) {
                          G.ChB.SetMode(QGMdC_tuning);
                          G.ChB.Set_sinAmplitude(40);
@@ -348,23 +472,27 @@ std::vector<TConfig> Configs() {
                          G.ChB.Tuner.SetType(type);
                          G.ChB.Tuner.SetScale(scale);
                      },
-                     [type, scale](TQvGen4& G, TQvVirtualInstrument& I) {
+                     [type, scale, literal](TQvGen4& G, TQvVirtualInstrument& I) {
                          const auto adc = [](TQvVirtualInstrument& J, double V) {
                              J.SetAdcInput(QvConstantInput(V));
                          };
                          ExpectDepth(I, QGCN_B, type, scale, adc);
-                         for (const double in : {0.0, IN1, -0.6}) {
-                             adc(I, in);
+                         const double inputs[] = {0.0, IN1, -0.6};
+                         for (std::size_t i = 0; i < 3; ++i) {
+                             adc(I, inputs[i]);
                              G.ChB.Tuner.GetADCValue();
                              const auto s = I.Sample(QGCN_B, 0);
                              const double v = G.ChB.Tuner.ADCValue();
                              if (type == QGAFPms_freq) {
                                  EXPECT_NEAR(G.Conv_CodeToFreq(v), s.FrequencyHz, StepHz(G));
+                                 EXPECT_NEAR(s.FrequencyHz, literal[i], 2 * StepHz(G));
                              } else if (type == QGAFPms_ampl) {
                                  EXPECT_NEAR(G.Conv_CodeToAmpl(v), s.AmplitudePercent, AMPL_CODE);
+                                 EXPECT_NEAR(s.AmplitudePercent, literal[i], 2 * AMPL_CODE);
                              } else {
                                  EXPECT_NEAR(AngleDiff(G.Conv_CodeToPhase(v), s.PhaseDeg), 0,
                                              PHASE_CODE);
+                                 EXPECT_NEAR(AngleDiff(s.PhaseDeg, literal[i]), 0, 2 * PHASE_CODE);
                              }
                          }
                          adc(I, 0);
@@ -375,7 +503,8 @@ std::vector<TConfig> Configs() {
     // Internal modulation of each parameter by each waveform, alone, double and duplex.
     for (const TQvGen4AFPModes type : {QGAFPms_freq, QGAFPms_ampl, QGAFPms_phase}) {
         for (const TMathFuncsTypes wave : {QMFT_sin, QMFT_triangle, QMFT_rect}) {
-            c.push_back({"internal modulation alone",
+            c.push_back({std::string("internal modulation alone, ") + ParamName(type) + ", " +
+                             WaveName(wave),
                          [type, wave](TQvGen4& G) {
                              IntMod(G.ChB, type, wave, 1000);
                              G.ChB.IntModulation.SetCC(0.25);
@@ -385,7 +514,7 @@ std::vector<TConfig> Configs() {
                              ExpectIntModulation(G, I, G.ChB, QGCN_B);
                          }});
         }
-        c.push_back({"internal modulation double",
+        c.push_back({std::string("internal modulation double, A ") + ParamName(type),
                      [type](TQvGen4& G) {
                          IntMod(G.ChA, type, QMFT_sin, 2000);
                          IntMod(G.ChB, QGAFPms_phase, QMFT_triangle, 300);
@@ -396,7 +525,7 @@ std::vector<TConfig> Configs() {
                          ExpectIntModulation(G, I, G.ChA, QGCN_A);
                          ExpectIntModulation(G, I, G.ChB, QGCN_B);
                      }});
-        c.push_back({"internal modulation duplex",
+        c.push_back({std::string("internal modulation duplex, ") + ParamName(type),
                      [type](TQvGen4& G) {
                          G.Options.SetEnableDuplexIntMod(true);
                          IntMod(G.ChA, type, QMFT_triangle, 20000);
@@ -490,11 +619,13 @@ std::vector<TConfig> Configs() {
     // Keying: the four modes with fixed and external times.
     for (const auto mode : {QGTMs_BxSK, QGTMs_QxSK}) {
         for (const auto type : {QGAFPms_freq, QGAFPms_phase}) {
-            c.push_back({"keying with fixed times",
+            const std::string kind =
+                std::string(mode == QGTMs_BxSK ? "two" : "four") + " symbols of " + ParamName(type);
+            c.push_back({"keying with fixed times, " + kind,
                          [mode, type](TQvGen4& G) { Keying(G.ChA, mode, type, false); },
                          [](TQvGen4& G, TQvVirtualInstrument& I) { ExpectKeying(G, I, G.ChA); }});
             c.push_back(
-                {"keying with external times",
+                {"keying with external times, " + kind,
                  [mode, type](TQvGen4& G) { Keying(G.ChB, mode, type, true); },
                  [](TQvGen4& G, TQvVirtualInstrument& I) { ExpectExternalKeying(G, I, G.ChB); }});
         }
@@ -525,45 +656,54 @@ std::vector<TConfig> Configs() {
     return c;
 }
 
+// Names the configuration in GoogleTest's messages.
+void PrintTo(const TConfig& Config, std::ostream* Out) {
+    *Out << Config.Name;
+}
+
+class EndToEnd : public ::testing::TestWithParam<TConfig> {};
+
 } // namespace
 
-TEST(EndToEnd, TheInstrumentDoesWhatTheChannelsSay) {
-    for (const auto& config : Configs()) {
-        SCOPED_TRACE(config.Name);
-        TBytes session; // outlives the generator, whose destruction still writes a frame
-        TGenOnInstrument g;
-        g.Gen->SetLink(std::make_unique<TTapLink>(QvMakeVirtualLink(g.Instr), session));
-        g.Instr->SetInput1(QvConstantInput(IN1));
-        g.Instr->SetInput2(QvConstantInput(IN2));
-        g.Instr->SetAdcInput(QvConstantInput(IN1));
+TEST_P(EndToEnd, TheInstrumentDoesWhatTheChannelsSay) {
+    const TConfig& config = GetParam();
+    TBytes session; // outlives the generator, whose destruction still writes a frame
+    TGenOnInstrument g;
+    g.Gen->SetLink(std::make_unique<TTapLink>(QvMakeVirtualLink(g.Instr), session));
+    g.Instr->SetInput1(QvConstantInput(IN1));
+    g.Instr->SetInput2(QvConstantInput(IN2));
+    g.Instr->SetAdcInput(QvConstantInput(IN1));
+    if (config.Bench) {
+        config.Bench(*g.Instr);
+    }
+    g.Gen->SetAutoUpdate(false);
+    config.Setup(*g.Gen);
+    g.Gen->SetActive(true);
+    g.Gen->SetAutoUpdate(true); // one update cycle
+    ASSERT_TRUE(g.Gen->Active());
+    EXPECT_EQ(g.Instr->ProtocolErrorCount(), 0u);
+    for (const TQvGen4Channel* ch :
+         {static_cast<TQvGen4Channel*>(&g.Gen->ChA), static_cast<TQvGen4Channel*>(&g.Gen->ChB)}) {
+        EXPECT_EQ(g.Instr->Output(ch->ChannelType()).On, ch->Mode() != QGMdC_off);
+    }
+    config.Check(*g.Gen, *g.Instr);
+    // The same session, byte by byte and in one block, leaves the same state.
+    for (const std::size_t chunk : {std::size_t{1}, session.size()}) {
+        TQvVirtualInstrument replay;
         if (config.Bench) {
-            config.Bench(*g.Instr);
+            config.Bench(replay);
         }
-        g.Gen->SetAutoUpdate(false);
-        config.Setup(*g.Gen);
-        g.Gen->SetActive(true);
-        g.Gen->SetAutoUpdate(true); // one update cycle
-        ASSERT_TRUE(g.Gen->Active());
-        EXPECT_EQ(g.Instr->ProtocolErrorCount(), 0u);
-        for (const TQvGen4Channel* ch : {static_cast<TQvGen4Channel*>(&g.Gen->ChA),
-                                         static_cast<TQvGen4Channel*>(&g.Gen->ChB)}) {
-            EXPECT_EQ(g.Instr->Output(ch->ChannelType()).On, ch->Mode() != QGMdC_off);
-        }
-        config.Check(*g.Gen, *g.Instr);
-        // The same session, byte by byte and in one block, leaves the same state.
-        for (const std::size_t chunk : {std::size_t{1}, session.size()}) {
-            TQvVirtualInstrument replay;
-            if (config.Bench) {
-                config.Bench(replay);
-            }
-            Feed(replay, session, chunk);
-            EXPECT_EQ(replay.SnapshotJson(), g.Instr->SnapshotJson()) << "chunk " << chunk;
-        }
-        if (::testing::Test::HasFailure()) {
-            for (const auto& line : g.Instr->MonitorText()) {
-                std::printf("  %s\n", line.c_str());
-            }
-            return;
+        Feed(replay, session, chunk);
+        EXPECT_EQ(replay.SnapshotJson(), g.Instr->SnapshotJson()) << "chunk " << chunk;
+    }
+    if (HasFailure()) {
+        for (const auto& line : g.Instr->MonitorText()) {
+            std::printf("  %s\n", line.c_str());
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Configurations, EndToEnd, ::testing::ValuesIn(Configs()),
+                         [](const ::testing::TestParamInfo<TConfig>& Info) {
+                             return TestName(Info.param.Name);
+                         });

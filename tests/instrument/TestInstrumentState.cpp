@@ -110,3 +110,18 @@ TEST(InstrumentState, SnapshotIsWellFormedJsonWithTheState) {
     EXPECT_THAT(j, HasSubstr("\"protocol_errors\":1"));
     EXPECT_THAT(j, HasSubstr("\"reason\":\"неизвестный код 0x77\""));
 }
+
+TEST(InstrumentState, EveryKnownCodeHasAHandlerOfItsOwn) {
+    // A code the parser accepts but the handler table lacks would only be shown as "Кадр XX".
+    for (int c = 0; c < 256; ++c) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (!QvDecodeCode(code)) {
+            continue;
+        }
+        TQvVirtualInstrument I;
+        Feed(I, code == QGC_ADCQuery ? TBytes{code} : Frame(code));
+        ASSERT_FALSE(I.Monitor().empty()) << c;
+        EXPECT_THAT(I.Monitor().front().Text, ::testing::Not(::testing::StartsWith("Кадр")))
+            << "code " << c;
+    }
+}
