@@ -431,6 +431,8 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
+    // The pages refresh what depends on the mode here (the external-modulation check boxes,
+    // the readings count).
 }
 
 void TframeCh::SetSelectorSilently(int Item) {
