@@ -33,6 +33,9 @@ public:
     void ChLFMmodePrep(TframeCh& Panel);
     void ChIntModDuplexSync(TframeCh& Panel);
 
+    // How long the status bar names a refused value.
+    static constexpr int RefusalNoticeMs = 5000;
+
     // The maker's home page.
     static constexpr const char* HomePageUrl = "https://sivalon.example/";
 
@@ -43,7 +46,7 @@ public:
 
     QToolBar* ToolBarMain;
     QToolButton* btnGenUpdate;
-    QPushButton* btnTzweb;
+    QPushButton* btnTzweb; // the maker's logo at the right of the tool bar; opens the home page
     QWidget* pnlChannels;
     QWidget* pnlChA;
     QWidget* pnlChB;
@@ -57,7 +60,7 @@ public:
     QAction* act_OptionsSet;
     QAction* act_UpdateChls;
     QAction* actOnHelpContext;
-    QAction* act_TzwebPage;
+    QAction* act_TzwebPage; // "Домашняя страница": the maker's home page
     QAction* actHelpContents;
     QAction* miExit;
     QAction* miHelpAbout;
@@ -66,6 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    void BuildActions();
+    void BuildToolBar();
+    void BuildChannelPanels();
+    void BuildMenu();
+    void BuildStatusBar();
     void FormCreate();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();
@@ -74,8 +82,8 @@ private:
     void act_UpdateChlsExecute();
     void act_OptionsSetExecute();
     void miHelpAboutClick();
-    void act_TzwebPageExecute();
-    void btnTzwebClick();
+    void act_TzwebPageExecute(); // opens the maker's home page in the browser
+    void btnTzwebClick(); // the logo: the home page, then the focus back to "Обновить"
     void actHelpContentsExecute();
     void actOnHelpContextExecute();
 };

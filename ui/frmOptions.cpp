@@ -3,9 +3,9 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
+#include "QvPanelColors.h"
+#include "QvPanelFields.h"
 #include "QvRoutines.h"
-#include "frameCh.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -39,17 +39,27 @@ QLabel* Buddy(const QString& Caption, QWidget* Field) {
 
 } // namespace
 
-TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
-    : QDialog(Parent), DM(DM_), Main(Main_) {
+TfrmOptions::TfrmOptions(TDMmain& DM_, TQvPanelColorOptions& ColorsA, TQvPanelColorOptions& ColorsB,
+                         QWidget* Parent)
+    : QDialog(Parent), DM(DM_), FColorsA(ColorsA), FColorsB(ColorsB) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Параметры"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
     setFixedSize(600, 417);
-    SetHelpContext(this, 2010);
+    SetHelpContext(this, HC_Options);
 
-    // Categories on the left.
+    BuildCategoryTree();
+    BuildSections();
+    BuildButtons();
+    LayOutDialog();
+    ConnectHandlers();
+    FormCreate();
+}
+
+// The category tree on the left; a node's absolute index is the index of its page.
+void TfrmOptions::BuildCategoryTree() {
     pnlCategrs = new QWidget;
     pnlCategrs->setObjectName(QStringLiteral("pnlCategrs"));
     treeViewCategrs = new QTreeWidget;
@@ -77,8 +87,10 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
                      treePal.color(QPalette::Active, QPalette::HighlightedText));
     treeViewCategrs->setPalette(treePal);
     (new QVBoxLayout(pnlCategrs))->addWidget(treeViewCategrs);
+}
 
-    // Section title and pages on the right.
+// The section title and the page control on the right, with its four pages.
+void TfrmOptions::BuildSections() {
     pnlOptions = new QWidget;
     pnlOptions->setObjectName(QStringLiteral("pnlOptions"));
     lblSection = new QLabel;
@@ -93,8 +105,32 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     pgCtrlSections->setObjectName(QStringLiteral("pgCtrlSections"));
     pgCtrlSections->setFocusPolicy(Qt::NoFocus);
 
-    // Page "Общие".
+    const std::array<std::pair<const char*, const char*>, 4> pageNames{{
+        {"tabSh_Common", "Общие"},
+        {"tabSh_clrs", "Цвета"},
+        {"tabSh_clr_chA", "Цвета: Канал A"},
+        {"tabSh_clr_chB", "Цвета: Канал B"},
+    }};
+    Pages = {BuildCommonPage(), new QWidget,
+             BuildColourPage(QStringLiteral("A"),
+                             {&clrBox_clr_chA_NameText, &clrBox_clr_chA_On, &clrBox_clr_chA_Off}),
+             BuildColourPage(QStringLiteral("B"),
+                             {&clrBox_clr_chB_NameText, &clrBox_clr_chB_On, &clrBox_clr_chB_Off})};
+    for (std::size_t i = 0; i < Pages.size(); ++i) {
+        Pages[i]->setObjectName(QString::fromLatin1(pageNames[i].first));
+        Pages[i]->setWindowTitle(QString::fromUtf8(pageNames[i].second));
+        pgCtrlSections->addWidget(Pages[i]);
+    }
+    auto* right = new QVBoxLayout(pnlOptions);
+    right->addWidget(lblSection);
+    right->addWidget(pgCtrlSections, 1);
+}
+
+// "Общие": the reference clock, connecting at start and the device.
+QWidget* TfrmOptions::BuildCommonPage() {
     auto* pageCommon = new QWidget;
+    QFont bold = font();
+    bold.setBold(true);
     ChBox_gen_UseExtRefFreq =
         new QCheckBox(QStringLiteral("Использовать внешний источник опорной частоты"));
     ChBox_gen_UseExtRefFreq->setObjectName(QStringLiteral("ChBox_gen_UseExtRefFreq"));
@@ -103,7 +139,7 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     edt_RefFreq = new QLineEdit(QStringLiteral("25"));
     edt_RefFreq->setObjectName(QStringLiteral("edt_RefFreq"));
     edt_RefFreq->setValidator(
-        new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_FreqInMHz, edt_RefFreq));
+        new QRegularExpressionValidator(MaskExpression(TQvMask::FreqInMHz), edt_RefFreq));
     edtFreqScale = new QSpinBox;
     edtFreqScale->setObjectName(QStringLiteral("edtFreqScale"));
     edtFreqScale->setRange(TQvGen4::FREQSCALE_MIN, TQvGen4::FREQSCALE_MAX);
@@ -142,47 +178,29 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     commonLayout->addWidget(chBox_comn_AutoConnect);
     commonLayout->addWidget(grpBox_Device);
     commonLayout->addStretch();
+    return pageCommon;
+}
 
-    // Colour pages.
-    auto colourPage = [](std::array<TQvColorBox**, 3> Boxes, const QString& Letter) {
-        auto* page = new QWidget;
-        auto* form = new QFormLayout(page);
-        const std::array<const char*, 3> suffix{"NameText", "On", "Off"};
-        const std::array<QString, 3> caption{QStringLiteral("Заголовок канала"),
-                                             QStringLiteral("Активная панель"),
-                                             QStringLiteral("Неактивная панель")};
-        for (std::size_t i = 0; i < 3; ++i) {
-            auto* box = new TQvColorBox;
-            box->setObjectName(QStringLiteral("clrBox_clr_ch") + Letter + QLatin1Char('_') +
-                               QString::fromLatin1(suffix[i]));
-            form->addRow(Buddy(caption[i], box), box);
-            *Boxes[i] = box;
-        }
-        return page;
-    };
-    QWidget* pageColours = new QWidget;
-    QWidget* pageColA = colourPage(
-        {&clrBox_clr_chA_NameText, &clrBox_clr_chA_On, &clrBox_clr_chA_Off}, QStringLiteral("A"));
-    QWidget* pageColB = colourPage(
-        {&clrBox_clr_chB_NameText, &clrBox_clr_chB_On, &clrBox_clr_chB_Off}, QStringLiteral("B"));
-
-    const std::array<std::pair<const char*, const char*>, 4> pageNames{{
-        {"tabSh_Common", "Общие"},
-        {"tabSh_clrs", "Цвета"},
-        {"tabSh_clr_chA", "Цвета: Канал A"},
-        {"tabSh_clr_chB", "Цвета: Канал B"},
-    }};
-    Pages = {pageCommon, pageColours, pageColA, pageColB};
-    for (std::size_t i = 0; i < Pages.size(); ++i) {
-        Pages[i]->setObjectName(QString::fromLatin1(pageNames[i].first));
-        Pages[i]->setWindowTitle(QString::fromUtf8(pageNames[i].second));
-        pgCtrlSections->addWidget(Pages[i]);
+// "Цвета: Канал …": the three colour pickers of one channel.
+QWidget* TfrmOptions::BuildColourPage(const QString& Letter, std::array<TQvColorBox**, 3> Boxes) {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    const std::array<const char*, 3> suffix{"NameText", "On", "Off"};
+    const std::array<QString, 3> caption{QStringLiteral("Заголовок канала"),
+                                         QStringLiteral("Активная панель"),
+                                         QStringLiteral("Неактивная панель")};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* box = new TQvColorBox;
+        box->setObjectName(QStringLiteral("clrBox_clr_ch") + Letter + QLatin1Char('_') +
+                           QString::fromLatin1(suffix[i]));
+        form->addRow(Buddy(caption[i], box), box);
+        *Boxes[i] = box;
     }
-    auto* right = new QVBoxLayout(pnlOptions);
-    right->addWidget(lblSection);
-    right->addWidget(pgCtrlSections, 1);
+    return page;
+}
 
-    // OK and Cancel at the bottom.
+// OK and Cancel at the bottom.
+void TfrmOptions::BuildButtons() {
     pnlOkCancelButtons = new QWidget;
     pnlOkCancelButtons->setObjectName(QStringLiteral("pnlOkCancelButtons"));
     btnOK = new QPushButton(QStringLiteral("OK"));
@@ -196,14 +214,18 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+}
 
+void TfrmOptions::LayOutDialog() {
     auto* middle = new QHBoxLayout;
     middle->addWidget(pnlCategrs);
     middle->addWidget(pnlOptions, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(middle, 1);
     all->addWidget(pnlOkCancelButtons);
+}
 
+void TfrmOptions::ConnectHandlers() {
     connect(
         treeViewCategrs, &QTreeWidget::currentItemChanged, this,
         Guarded([this](QTreeWidgetItem* Node, QTreeWidgetItem*) { treeViewCategrsChange(Node); }));
@@ -219,8 +241,6 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
             Guarded([this](int) { edtFreqScalePropertiesChange(); }));
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, Guarded([this] { ShowContextHelp(); }));
-
-    FormCreate();
 }
 
 void TfrmOptions::FormCreate() {
@@ -236,7 +256,7 @@ bool TfrmOptions::event(QEvent* Event) {
         QWhatsThis::leaveWhatsThisMode();
         QvGuard([this] {
             bool callDefault = false;
-            DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, 2010, callDefault);
+            DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, HC_Options, callDefault);
         });
         return true;
     }
@@ -246,7 +266,8 @@ bool TfrmOptions::event(QEvent* Event) {
 void TfrmOptions::ShowContextHelp() {
     const int context = HelpContextOf(focusWidget() ? focusWidget() : this);
     bool callDefault = false;
-    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : 2010, callDefault);
+    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : HC_Options,
+                                 callDefault);
 }
 
 void TfrmOptions::treeViewCategrsChange(QTreeWidgetItem* Node) {
@@ -319,15 +340,15 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     if (Reload) {
         DM.QvAppOptionsRep.LoadOptions();
     }
-    TframeCh& a = *Main.frameChA;
-    TframeCh& b = *Main.frameChB;
+    const TQvPanelColors a = FColorsA.ColorOptions();
+    const TQvPanelColors b = FColorsB.ColorOptions();
     chBox_comn_AutoConnect->setChecked(DM.optAutoConnect->Value());
-    clrBox_clr_chA_NameText->SetColorValue(a.optNameTextClr->GetValue());
-    clrBox_clr_chB_NameText->SetColorValue(b.optNameTextClr->GetValue());
-    clrBox_clr_chA_On->SetColorValue(a.optOnColor->GetValue());
-    clrBox_clr_chB_On->SetColorValue(b.optOnColor->GetValue());
-    clrBox_clr_chA_Off->SetColorValue(a.optOffColor->GetValue());
-    clrBox_clr_chB_Off->SetColorValue(b.optOffColor->GetValue());
+    clrBox_clr_chA_NameText->SetColorValue(a.NameText);
+    clrBox_clr_chB_NameText->SetColorValue(b.NameText);
+    clrBox_clr_chA_On->SetColorValue(a.On);
+    clrBox_clr_chB_On->SetColorValue(b.On);
+    clrBox_clr_chA_Off->SetColorValue(a.Off);
+    clrBox_clr_chB_Off->SetColorValue(b.Off);
     ChBox_gen_UseExtRefFreq->setChecked(DM.optUseExtFreq->Value());
     ChBox_gen_UseExtRefFreqPropertiesChange();
     edt_RefFreq->setText(FloatToStr(DM.optRefFreq->Value()));
@@ -341,15 +362,11 @@ void TfrmOptions::ControlsToOptions(bool Save) {
     // Converted before anything is copied, so that a text that is no number leaves every
     // option as it was instead of half of them changed.
     const double refFreq = StrToFloat(edt_RefFreq->text());
-    TframeCh& a = *Main.frameChA;
-    TframeCh& b = *Main.frameChB;
     DM.optAutoConnect->SetValue(chBox_comn_AutoConnect->isChecked());
-    a.optNameTextClr->SetValue(clrBox_clr_chA_NameText->ColorValue());
-    b.optNameTextClr->SetValue(clrBox_clr_chB_NameText->ColorValue());
-    a.optOnColor->SetValue(clrBox_clr_chA_On->ColorValue());
-    b.optOnColor->SetValue(clrBox_clr_chB_On->ColorValue());
-    a.optOffColor->SetValue(clrBox_clr_chA_Off->ColorValue());
-    b.optOffColor->SetValue(clrBox_clr_chB_Off->ColorValue());
+    FColorsA.SetColorOptions({clrBox_clr_chA_NameText->ColorValue(),
+                              clrBox_clr_chA_On->ColorValue(), clrBox_clr_chA_Off->ColorValue()});
+    FColorsB.SetColorOptions({clrBox_clr_chB_NameText->ColorValue(),
+                              clrBox_clr_chB_On->ColorValue(), clrBox_clr_chB_Off->ColorValue()});
     DM.optUseExtFreq->SetValue(ChBox_gen_UseExtRefFreq->isChecked());
     DM.optRefFreq->SetValue(refFreq);
     DM.optFreqScale->SetValue(edtFreqScale->value());
