@@ -1,8 +1,11 @@
 #include "frameCh.h"
 
 #include "QvApplication.h"
+#include "QvLFMPage.h"
+#include "QvLFMdPage.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
+#include "QvXSKPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -172,6 +175,12 @@ void TframeCh::PlugModePages() {
     // Tuning, internal and external modulation pages:
 
     // Sweep and keying pages:
+    LFMPage = new TQvLFMPage(*this);
+    PlugPage(PageLFMm, LFMPage);
+    LFMdPage = new TQvLFMdPage(*this);
+    PlugPage(PageLFMd, LFMdPage);
+    XSKPage = new TQvXSKPage(*this);
+    PlugPage(PageXSK, XSKPage);
 }
 
 void TframeCh::PlugPage(TPage Index, QWidget* Page) {
@@ -273,6 +282,9 @@ void TframeCh::InitPanel() {
     ApplyColorOptions(true);
     // The pages' own set-up goes here. It ends with a write pass, which with the output off only
     // keeps the channel off, and which switches the generator's automatic update on for good.
+    // The keying rows' captions, units and masks for the radio group's item, and the times.
+    XSKPage->radGr_xSKmodeClick();
+    XSKPage->ShowXSKTimes();
     UpdateGenChannel();
 }
 
@@ -362,6 +374,9 @@ void TframeCh::ApplyToChannel() {
         PrepareLFM();
         break;
     case QGMdC_DDSMod:
+        if (ch.DDSMod.Mode() != QGTMs_User) {
+            XSKPage->ApplyXSKParams();
+        }
         break;
     case QGMdC_off:
     case QGMdC_gen:
@@ -422,6 +437,8 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
+    // The synchronised sweep's picture shows the other channel's sweep as it now stands.
+    LFMdPage->ShowDiagram();
 }
 
 void TframeCh::SetSelectorSilently(int Item) {
@@ -440,6 +457,11 @@ void TframeCh::ShowSineParams() {
     // Rounded so that a typed "-3" shows "-3" again although the percentage is not exact.
     edtAmpl->setCurrentText(FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(ch.Amplitude()), -3)));
     edtPhase->setText(FloatToStr(ch.Phase()));
+    // Outside sweep mode the sweep's lower frequency follows the carrier, so that a sweep starts
+    // from the carrier that was set.
+    if (ch.Mode() != QGMdC_LFM) {
+        LFMPage->SetLowerText(edtFreq->text());
+    }
 }
 
 void TframeCh::EnableSineEdits(bool Enabled) {
@@ -474,5 +496,14 @@ void TframeCh::ShowADCValue() {
 }
 
 void TframeCh::PrepareLFM() {
-    // The sweep page writes the sweep once it exists.
+    if (pgCtrlChModes->currentIndex() == PageLFMd) {
+        // The other channel's page is written first: this channel copies its sweep object.
+        if (OnLFMmodePrep) {
+            OnLFMmodePrep(*this);
+        }
+        LFMdPage->PrepareLFM();
+        LFMPage->ShowLFM();
+    } else {
+        LFMPage->PrepareLFM();
+    }
 }

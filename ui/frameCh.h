@@ -20,6 +20,9 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QWidget;
+class TQvLFMPage;
+class TQvLFMdPage;
+class TQvXSKPage;
 
 class TframeCh final : public QFrame {
     Q_OBJECT
@@ -122,6 +125,10 @@ public:
     QComboBox* cmbBoxChMode;
     QStackedWidget* pgCtrlChModes;
     std::array<QWidget*, 7> Pages{};
+    // The sweep and keying pages (owned through pgCtrlChModes).
+    TQvLFMPage* LFMPage = nullptr;
+    TQvLFMdPage* LFMdPage = nullptr;
+    TQvXSKPage* XSKPage = nullptr;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     int NameTextColor() const { return FNameTextColor; }
