@@ -6,7 +6,6 @@
 #include "frameCh.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -99,9 +98,8 @@ TQvLFMPage::TQvLFMPage(TframeCh& Panel, QWidget* Parent) : QWidget(Parent), FPan
     setTabOrder(edtLFM_incT1, edtLFM_decT0);
     setTabOrder(edtLFM_decT0, edtLFM_decT1);
 
-    // The picture follows what is typed, before anything is written.
-    for (QLineEdit* edit :
-         {edtLFM_freqTop, edtLFM_freqBot, edtLFM_incT0, edtLFM_incT1, edtLFM_decT0, edtLFM_decT1}) {
+    // The picture follows the times as they are typed, before anything is written.
+    for (QLineEdit* edit : TimeFields()) {
         connect(edit, &QLineEdit::textChanged, this, [this] { FollowFields(); });
     }
     FollowFields();
@@ -117,9 +115,8 @@ void TQvLFMPage::FollowFields() {
     for (std::size_t i = 0; i < t.size(); ++i) {
         t[i] = QvSweepFieldValue(fields[i]->text());
     }
+    // The levels need no caption: their fields stand at them.
     Image1->SetTimes(t);
-    Image1->SetLevels(QvSweepFieldValue(edtLFM_freqBot->text()),
-                      QvSweepFieldValue(edtLFM_freqTop->text()));
 }
 
 std::int32_t TQvLFMPage::WholeUnits(double Value) {
@@ -130,13 +127,16 @@ std::int32_t TQvLFMPage::WholeUnits(double Value) {
 }
 
 void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::int32_t Top,
-                                 double Bottom) {
+                                 double Bottom, bool TopRefused) {
     TQvGen4LFM& lfm = Channel.LFM;
+    // The upper frequency goes from the carrier to the top of the channel's range.
+    const auto topAllowed = [&Channel] {
+        return TQvAllowedRange{TopCaption, MHz, TQvGen4::Conv_Value(Channel.Frequency(), 1, 1000),
+                               TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
+    };
     const auto writeTop = [&] {
-        TQvAllowedRange allowed{TopCaption, MHz, TQvGen4::Conv_Value(Channel.Frequency(), 1, 1000),
-                                TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
         Panel.WriteChecked(
-            allowed, Top, [&lfm](std::int32_t v) { lfm.SetFreqTop(v); },
+            topAllowed(), Top, [&lfm](std::int32_t v) { lfm.SetFreqTop(v); },
             [&lfm] { return lfm.FreqTop(); });
     };
     const auto writeBottom = [&] {
@@ -146,7 +146,12 @@ void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::
             allowed, Bottom, [&Channel](double v) { Channel.Set_sinFrequency(v); },
             [&Channel] { return Channel.Frequency(); });
     };
-    if (double(Top) < Channel.Frequency()) {
+    // Above the channel's range the instrument's frequency word would wrap round; the sweep
+    // object itself takes any upper frequency not below the carrier.
+    if (TopRefused || double(Top) > TQvGen4Channel::FREQUENCY_TOP) {
+        writeBottom();
+        emit Panel.ValueRefused(topAllowed().Notice());
+    } else if (double(Top) < Channel.Frequency()) {
         writeBottom();
         writeTop();
     } else {
@@ -159,20 +164,9 @@ void TQvLFMPage::PrepareLFM() {
     TQvGen4Channel& ch = FPanel.Channel;
     const double topMHz = FieldFloat(*edtLFM_freqTop);
     const double bottomMHz = FieldFloat(*edtLFM_freqBot);
-    const double bottom = TQvGen4::Conv_Value(bottomMHz, 1000, 1);
-    if (topMHz < bottomMHz) {
-        // An upper frequency below the lower one is no sweep: it is refused, the lower one taken.
-        TQvAllowedRange allowed = TframeCh::FreqAllowed();
-        allowed.Caption = BottomCaption;
-        FPanel.WriteChecked(
-            allowed, bottom, [&ch](double v) { ch.Set_sinFrequency(v); },
-            [&ch] { return ch.Frequency(); });
-        emit FPanel.ValueRefused(TQvAllowedRange{
-            TopCaption, MHz, bottomMHz, TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)}
-                                     .Notice());
-    } else {
-        WriteSweepRange(FPanel, ch, WholeUnits(TQvGen4::Conv_Value(topMHz, 1000, 1)), bottom);
-    }
+    // An upper frequency below the lower one is no sweep: it is refused, the lower one taken.
+    WriteSweepRange(FPanel, ch, WholeUnits(TQvGen4::Conv_Value(topMHz, 1000, 1)),
+                    TQvGen4::Conv_Value(bottomMHz, 1000, 1), topMHz < bottomMHz);
     const auto fields = TimeFields();
     for (std::size_t i = 0; i < TimeInfo.size(); ++i) {
         const TTimeField& f = TimeInfo[i];

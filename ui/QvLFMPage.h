@@ -31,10 +31,11 @@ public:
 
     // Writes a sweep's two frequencies (kHz) into Channel in the order that lets both be taken:
     // the channel refuses an upper frequency below its current carrier, so when the new upper
-    // one lies below the current carrier, the carrier goes first. A refusal is reported through
-    // the panel.
+    // one lies below the current carrier, the carrier goes first. An upper frequency above the
+    // channel's range, or one the caller refuses (TopRefused), is not written. Refusals are
+    // reported through the panel.
     static void WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::int32_t Top,
-                                double Bottom);
+                                double Bottom, bool TopRefused = false);
 
     // An integer property takes a converted value with its fraction cut off.
     static std::int32_t WholeUnits(double Value);

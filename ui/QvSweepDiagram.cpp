@@ -3,7 +3,6 @@
 #include "QvRoutines.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
