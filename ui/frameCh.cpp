@@ -446,6 +446,8 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
+    // The pages refresh what depends on the mode here (the external-modulation check boxes,
+    // the readings count).
     // The synchronised sweep's picture shows the other channel's sweep as it now stands.
     LFMdPage->ShowDiagram();
 }
