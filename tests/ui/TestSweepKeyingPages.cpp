@@ -288,9 +288,12 @@ void TestSweepKeyingPages::SweepFieldRefusals_data() {
                                      << "1,001"
                                      << "1.001" << 1001 << "";
     // Beyond the channel's range the frequency word would wrap round.
-    QTest::newRow("upper 250 MHz") << "edtLFM_freqTop" << "250" << "2" << 2000
-                                   << "Верхняя частота: допустимо от 1 до 200 МГц";
-    QTest::newRow("upper 200 MHz") << "edtLFM_freqTop" << "200" << "200" << 200000 << "";
+    QTest::newRow("upper 250 MHz") << "edtLFM_freqTop"
+                                   << "250"
+                                   << "2" << 2000 << "Верхняя частота: допустимо от 1 до 200 МГц";
+    QTest::newRow("upper 200 MHz") << "edtLFM_freqTop"
+                                   << "200"
+                                   << "200" << 200000 << "";
     // The upper frequency is kept in whole kHz.
     QTest::newRow("upper 2,0009 MHz") << "edtLFM_freqTop"
                                       << "2,0009"
