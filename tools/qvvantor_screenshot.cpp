@@ -1,26 +1,81 @@
 // Starts the program as "qvvantor --virtual" would, connects, switches both outputs on and saves
-// a picture of the main window. Usage: qvvantor_screenshot FILE.png [qvvantor options]
+// a picture of the main window. With --page it first sets the panels up to show mode pages:
+//   sweep   channel A on a single sweep, channel B on the sweep synchronised to it
+//   keying  channel A on QPSK, channel B on BFSK
+// Usage: qvvantor_screenshot FILE.png [--page sweep|keying] [qvvantor options]
+#include "QvLFMPage.h"
+#include "QvLFMdPage.h"
+#include "QvRoutines.h"
 #include "QvVantorMain.h"
+#include "QvXSKPage.h"
 #include "frameCh.h"
 #include "frmMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
+
+namespace {
+
+void ShowSweepPages(TfrmMain& Main) {
+    TframeCh& a = *Main.frameChA;
+    TframeCh& b = *Main.frameChB;
+    a.cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    b.cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    auto* page = a.findChild<TQvLFMPage*>();
+    page->edtLFM_freqBot->setText(QStringLiteral("10"));
+    page->edtLFM_freqTop->setText(QStringLiteral("20"));
+    page->edtLFM_incT0->setText(QStringLiteral("1"));
+    page->edtLFM_incT1->setText(QStringLiteral("2"));
+    page->edtLFM_decT0->setText(QStringLiteral("4"));
+    page->edtLFM_decT1->setText(QStringLiteral("2"));
+    b.findChild<TQvLFMdPage*>()->edtLFM_freqDelta->setText(FloatToStr(0.5));
+    Main.act_UpdateChls->trigger();
+}
+
+void ShowKeyingPages(TfrmMain& Main) {
+    TframeCh& a = *Main.frameChA;
+    TframeCh& b = *Main.frameChB;
+    a.cmbBoxChMode->setCurrentIndex(TframeCh::ItemXSK);
+    b.cmbBoxChMode->setCurrentIndex(TframeCh::ItemXSK);
+    auto* qpsk = a.findChild<TQvXSKPage*>();
+    qpsk->rdBtn_xSK[TQvXSKPage::ItemQPSK]->click();
+    auto* bfsk = b.findChild<TQvXSKPage*>();
+    bfsk->edt_xSK_p[0]->setText(QStringLiteral("10"));
+    bfsk->edt_xSK_p[1]->setText(FloatToStr(10.5));
+    Main.act_UpdateChls->trigger();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qvvantor_screenshot FILE.png [options]\n");
+        std::fprintf(stderr, "usage: qvvantor_screenshot FILE.png [--page sweep|keying] "
+                             "[options]\n");
         return 2;
     }
     const QString target = QString::fromLocal8Bit(argv[1]);
+    std::string page;
     std::vector<char*> args{argv[0]};
     for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
+            page = argv[++i];
+            continue;
+        }
         args.push_back(argv[i]);
+    }
+    if (!page.empty() && page != "sweep" && page != "keying") {
+        std::fprintf(stderr, "unknown page: %s\n", page.c_str());
+        return 2;
     }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
@@ -31,6 +86,11 @@ int main(int argc, char** argv) {
         }
         Main.frameChA->actCh_SetMode->trigger();
         Main.frameChB->actCh_SetMode->trigger();
+        if (page == "sweep") {
+            ShowSweepPages(Main);
+        } else if (page == "keying") {
+            ShowKeyingPages(Main);
+        }
         // Let the window paint before it is grabbed.
         QTimer::singleShot(500, &Main, [&Main, &saved, target] {
             saved = Main.grab().save(target);

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Starts the program on the virtual instrument under a virtual X display, connects, switches both
-# outputs on and saves a picture of the main window as docs/screenshot.png.
+# outputs on and saves pictures of the main window: docs/screenshot.png as it starts,
+# docs/screenshot-sweep.png with the sweep pages (single on channel A, synchronised on channel B)
+# and docs/screenshot-keying.png with the keying page (QPSK on A, BFSK on B).
 # Usage: tools/screenshot.sh [build-dir]   (default: build; configured there if needed)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +12,18 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target qvvantor_screenshot
 mkdir -p "$root/docs"
-# A settings file of its own, so that the picture shows the program's defaults.
+# A settings file of its own, so that the pictures show the program's defaults.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/ui/qvvantor_screenshot" "$work/"
-xvfb-run -a -s "-screen 0 1024x768x24" \
-    env QT_QPA_PLATFORM=xcb "$work/qvvantor_screenshot" "$root/docs/screenshot.png" --virtual
-echo "saved $root/docs/screenshot.png"
+shoot() { # FILE [--page NAME]
+    out=$1
+    shift
+    rm -f "$work/QvVantor.ini"
+    xvfb-run -a -s "-screen 0 1024x768x24" \
+        env QT_QPA_PLATFORM=xcb "$work/qvvantor_screenshot" "$root/docs/$out" "$@" --virtual
+    echo "saved $root/docs/$out"
+}
+shoot screenshot.png
+shoot screenshot-sweep.png --page sweep
+shoot screenshot-keying.png --page keying

@@ -1,8 +1,11 @@
 #include "frameCh.h"
 
 #include "QvApplication.h"
+#include "QvLFMPage.h"
+#include "QvLFMdPage.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
+#include "QvXSKPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,6 +174,12 @@ void TframeCh::PlugModePages() {
     // Tuning, internal and external modulation pages:
 
     // Sweep and keying pages:
+    LFMPage = new TQvLFMPage(*this);
+    PlugPage(PageLFMm, LFMPage);
+    LFMdPage = new TQvLFMdPage(*this);
+    PlugPage(PageLFMd, LFMdPage);
+    XSKPage = new TQvXSKPage(*this);
+    PlugPage(PageXSK, XSKPage);
 }
 
 void TframeCh::PlugPage(TPage Index, QWidget* Page) {
@@ -272,6 +281,9 @@ void TframeCh::InitPanel() {
     ApplyColorOptions(true);
     // The pages' own set-up goes here. It ends with a write pass, which with the output off only
     // keeps the channel off.
+    // The keying rows' captions, units and masks for the radio group's item, and the times.
+    XSKPage->radGr_xSKmodeClick();
+    XSKPage->ShowXSKTimes();
     UpdateGenChannel();
     // Start-up leaves automatic update off until the panels exist; from here on it stays on.
     Channel.Owner().SetAutoUpdate(true);
@@ -373,6 +385,9 @@ void TframeCh::ApplyToChannel() {
         PrepareLFM();
         break;
     case QGMdC_DDSMod:
+        if (ch.DDSMod.Mode() != QGTMs_User) {
+            XSKPage->ApplyXSKParams();
+        }
         break;
     case QGMdC_off:
     case QGMdC_gen:
@@ -435,6 +450,8 @@ void TframeCh::RefreshAfterUpdate() {
     }
     // The pages refresh what depends on the mode here (the external-modulation check boxes,
     // the readings count).
+    // The synchronised sweep's picture shows the other channel's sweep as it now stands.
+    LFMdPage->ShowDiagram();
 }
 
 void TframeCh::SetSelectorSilently(int Item) {
@@ -453,6 +470,11 @@ void TframeCh::ShowSineParams() {
     // Rounded so that a typed "-3" shows "-3" again although the percentage is not exact.
     edtAmpl->setCurrentText(FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(ch.Amplitude()), -3)));
     edtPhase->setText(FloatToStr(ch.Phase()));
+    // Outside sweep mode the sweep's lower frequency follows the carrier, so that a sweep starts
+    // from the carrier that was set.
+    if (ch.Mode() != QGMdC_LFM) {
+        LFMPage->SetLowerText(edtFreq->text());
+    }
 }
 
 void TframeCh::EnableSineEdits(bool Enabled) {
@@ -487,5 +509,14 @@ void TframeCh::ShowADCValue() {
 }
 
 void TframeCh::PrepareLFM() {
-    // The sweep page writes the sweep once it exists.
+    if (pgCtrlChModes->currentIndex() == PageLFMd) {
+        // The other channel's page is written first: this channel copies its sweep object.
+        if (OnLFMmodePrep) {
+            OnLFMmodePrep(*this);
+        }
+        LFMdPage->PrepareLFM();
+        LFMPage->ShowLFM();
+    } else {
+        LFMPage->PrepareLFM();
+    }
 }

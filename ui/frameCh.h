@@ -22,6 +22,9 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QWidget;
+class TQvLFMPage;
+class TQvLFMdPage;
+class TQvXSKPage;
 
 class TframeCh final : public QFrame, public TQvPanelColorOptions {
     Q_OBJECT
@@ -124,6 +127,10 @@ public:
     QComboBox* cmbBoxChMode;
     QStackedWidget* pgCtrlChModes;
     std::array<QWidget*, 7> Pages{};
+    // The sweep and keying pages (owned through pgCtrlChModes).
+    TQvLFMPage* LFMPage = nullptr;
+    TQvLFMdPage* LFMdPage = nullptr;
+    TQvXSKPage* XSKPage = nullptr;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);

@@ -1,0 +1,62 @@
+// The keying page of a channel panel ("xSK"): BFSK, QFSK, BPSK or QPSK with two or four symbols,
+// each a frequency in MHz or a phase in degrees held for its time in µs, or switched by the
+// instrument's external inputs. Every change of the mode or of the external-times box starts a
+// write pass of the panel; the fields are written by that pass (ApplyXSKParams).
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TframeCh;
+
+class TQvXSKPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQvXSKPage(TframeCh& Panel, QWidget* Parent = nullptr);
+
+    // Items of radGr_xSKmode.
+    enum TItem : int { ItemBFSK = 0, ItemQFSK = 1, ItemBPSK = 2, ItemQPSK = 3 };
+    int ItemIndex() const;
+    bool PhaseKeying() const;
+    bool FourSymbols() const;
+
+    // Mode and parameter of the item, the symbols and times, the external-times flag; each
+    // group is shown again from what the keying object kept.
+    void ApplyXSKParams();
+    void ShowXSKFreqs();
+    void ApplyXSKFreqs();
+    void ShowXSKPhases();
+    void ApplyXSKPhases();
+    void ShowXSKTimes();
+    void ApplyXSKTimes();
+
+    // Handlers: the captions, units and masks of the symbol rows and the rows shown follow the
+    // item; the time rows are enabled unless the external times are used. Both write the panel.
+    void radGr_xSKmodeClick();
+    void ChBox_xSKUseExtTimesPropertiesChange();
+
+    QGroupBox* grBox_xSK;
+    QGroupBox* radGr_xSKmode;
+    QButtonGroup* radGr_xSKmodeButtons;
+    std::array<QRadioButton*, 4> rdBtn_xSK{};
+    std::array<QLabel*, 4> lbl_xSK_p{};
+    std::array<QLineEdit*, 4> edt_xSK_p{};
+    std::array<QLabel*, 4> lbl_xSK_pdim{};
+    std::array<QLabel*, 4> lbl_xSK_T{};
+    std::array<QLineEdit*, 4> edt_xSK_T{};
+    std::array<QLabel*, 4> lbl_xSK_Tdim{};
+    QCheckBox* ChBox_xSKUseExtTimes;
+
+private:
+    // The rows of symbols 3 and 4, hidden in two-symbol keying.
+    void ShowFourRows(bool Shown);
+
+    TframeCh& FPanel;
+};
