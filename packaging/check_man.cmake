@@ -17,10 +17,15 @@ endforeach()
 
 # Options: --word and -x; commands: the first word of an indented line under a "Commands:" heading.
 function(names_in text out)
-  string(REGEX MATCHALL "(^|[^A-Za-z0-9-])(--[a-z][a-z0-9-]*|-[a-zA-Z])([^A-Za-z0-9-]|$)" found "${text}")
+  # ";" separates CMake list items and brackets group them: neither may reach a list.
+  string(REGEX REPLACE "[][;]" " " text "${text}")
+  # Each separator doubled, so that two options one space apart are both matched.
+  string(REGEX REPLACE "([^A-Za-z0-9-])" "\\1\\1" spaced "${text}")
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9-])(--[a-z][a-z0-9-]*|-[a-zA-Z])([^A-Za-z0-9-]|$)" found "${spaced}")
   set(names "")
   foreach(m IN LISTS found)
-    string(REGEX REPLACE "^.*(--[a-z][a-z0-9-]*|-[a-zA-Z]).*$" "\\1" m "${m}")
+    string(REGEX REPLACE "^[^-]" "" m "${m}")
+    string(REGEX REPLACE "[^A-Za-z0-9-]$" "" m "${m}")
     list(APPEND names "option ${m}")
   endforeach()
   # The manual indents the whole text, so the commands are found relative to their heading.

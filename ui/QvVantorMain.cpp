@@ -51,7 +51,7 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
 
 QString CommandLineHelp() {
     return QStringLiteral(
-        "Использование: qvvantor [--virtual] [--trace ФАЙЛ]\n"
+        "Использование: qvvantor [--virtual] [--trace ФАЙЛ] [--check-install]\n"
         "Программа управления генератором сигналов Сивалон Ж7-ТН4/90.\n"
         "\n"
         "  --virtual      работать с виртуальным генератором (только в этом запуске,\n"
