@@ -1,7 +1,11 @@
 #include "frameCh.h"
 
 #include "QvApplication.h"
+#include "QvExtModPage.h"
+#include "QvIntModPage.h"
 #include "QvRoutines.h"
+#include "QvScaleTable.h"
+#include "QvTunerPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,7 +149,17 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
     pgCtrlChModes = new QStackedWidget;
     pgCtrlChModes->setObjectName(QStringLiteral("pgCtrlChModes"));
     pgCtrlChModes->setFocusPolicy(Qt::NoFocus);
+    TunerPage = new TQvTunerPage(*this);
+    IntModPage = new TQvIntModPage(*this);
+    ExtModPage = new TQvExtModPage(*this);
+    Pages[PageTuner] = TunerPage;
+    Pages[PageIntMod] = IntModPage;
+    Pages[PageExtMod] = ExtModPage;
     for (std::size_t i = 0; i < PageInfo.size(); ++i) {
+        if (Pages[i]) {
+            pgCtrlChModes->addWidget(Pages[i]);
+            continue;
+        }
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(PageInfo[i].Name));
         auto* pageLayout = new QVBoxLayout(page);
@@ -216,8 +230,13 @@ void TframeCh::InitPanel() {
         rep.AddAppColorOption(FOptionOwner, section, "OffColor",
                               static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
     ApplyColorOptions(true);
-    // The pages' own set-up goes here. It ends with a write pass, which with the output off only
-    // keeps the channel off, and which switches the generator's automatic update on for good.
+    // The pages' handlers run once, so that captions and dependent items match the pages. Their
+    // write passes only keep the channel off (the output is off), and the first of them switches
+    // the generator's automatic update on for good.
+    TunerPage->InitPage();
+    ExtModPage->InitPage();
+    IntModPage->InitPage();
+    // The keying page's handlers follow here.
     UpdateGenChannel();
 }
 
@@ -246,12 +265,21 @@ void TframeCh::SetModeFromSelector() {
         ch.SetMode(QGMdC_tuning);
         break;
     case ItemIntMod:
-        // The storage choice of the modulation page (microcontroller or synthesizer memory)
-        // refines this once the page exists; the microcontroller memory is its default.
-        ch.SetMode(QGMdC_IntModulation);
+        // The memory that keeps the readings decides: the microcontroller's, or the
+        // synthesizer's own (the keying object's user table).
+        if (IntModPage->rdBtnIntMod_ramMK->isChecked()) {
+            ch.SetMode(QGMdC_IntModulation);
+        } else if (IntModPage->rdBtnIntMod_ramDDS->isChecked()) {
+            ch.SetMode(QGMdC_DDSMod);
+            ch.DDSMod.SetMode(QGTMs_User);
+        }
         break;
     case ItemExtMod:
-        if (IsChannelA() || ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
+        if (IsChannelA()) {
+            ch.SetMode(ExtModPage->chBox_ExtModA12->isChecked()   ? QGMdC_ExtModulationA12
+                       : ExtModPage->chBox_ExtModAB1->isChecked() ? QGMdC_ExtModulationAB1
+                                                                  : QGMdC_ExtModulation);
+        } else if (ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
             ch.SetMode(QGMdC_ExtModulation);
         }
         break;
@@ -287,7 +315,33 @@ void TframeCh::ApplyToChannel() {
     }
     ch.Set_sinAmplitude(TQvGen4::Conv_AdBToAmpl(StrToFloat(edtAmpl->currentText())));
     ch.SetPhase(StrToFloat(edtPhase->text()));
-    // The mode pages write their sub-objects here once they exist.
+    switch (ch.Mode()) {
+    case QGMdC_tuning:
+        TunerPage->ApplyTunerParams();
+        break;
+    case QGMdC_IntModulation:
+        IntModPage->ApplyIntModParams();
+        IntModPage->ShowIntModParams();
+        break;
+    case QGMdC_ExtModulation:
+    case QGMdC_ExtModulationA12:
+    case QGMdC_ExtModulationAB1:
+        ExtModPage->ApplyExtModParams();
+        break;
+    case QGMdC_LFM:
+        PrepareLFM();
+        break;
+    case QGMdC_DDSMod:
+        if (ch.DDSMod.Mode() == QGTMs_User) {
+            IntModPage->ApplyDDSModParams();
+            IntModPage->ShowDDSModParams();
+        } else {
+            // The keying page writes its program here.
+        }
+        break;
+    default:
+        break;
+    }
     ShowSineParams();
 }
 
@@ -318,7 +372,12 @@ void TframeCh::RefreshAfterUpdate() {
         actCh_SetMode->setChecked(on);
         ApplyPanelColor();
     }
-    if (!IsChannelA()) {
+    TunerPage->ShowADCControls(ch.Mode() == QGMdC_tuning);
+    if (IsChannelA()) {
+        // Unchecking an option is an ordinary change: it starts a write pass of its own.
+        ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
+                                        ch.Mode() == QGMdC_ExtModulationAB1);
+    } else {
         const bool follows = ch.Mode() == QGMdC_ExtModulationAB1;
         if (follows) {
             SetSelectorSilently(ItemExtMod);
@@ -342,6 +401,11 @@ void TframeCh::RefreshAfterUpdate() {
     }
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
+    }
+    if (ch.Mode() == QGMdC_IntModulation) {
+        IntModPage->ShowReadingsCount(ch.IntModulation.RdsCnt());
+    } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
+        IntModPage->ShowReadingsCount(ch.DDSMod.N());
     }
 }
 
@@ -395,7 +459,11 @@ void TframeCh::edtTextValidate(QLineEdit* Edit) {
 }
 
 void TframeCh::ShowADCValue() {
-    // The tuning page shows the reading once it exists.
+    TunerPage->ShowADCValue();
+}
+
+void TframeCh::FillScaleItems(QComboBox* Box, int Parameter) {
+    ::FillScaleItems(Box, Parameter);
 }
 
 void TframeCh::PrepareLFM() {

@@ -19,6 +19,9 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QWidget;
+class TQvExtModPage;
+class TQvIntModPage;
+class TQvTunerPage;
 
 class TframeCh final : public QFrame {
     Q_OBJECT
@@ -62,6 +65,8 @@ public:
     void EnableSineEdits(bool Enabled);
     void ShowADCValue();
     void PrepareLFM();
+    // Refills a range drop-down of the tuning or external-modulation page.
+    void FillScaleItems(QComboBox* Box, int Parameter);
 
     bool IsChannelA() const;
 
@@ -94,6 +99,9 @@ public:
     QComboBox* cmbBoxChMode;
     QStackedWidget* pgCtrlChModes;
     std::array<QWidget*, 7> Pages{};
+    TQvTunerPage* TunerPage;
+    TQvIntModPage* IntModPage;
+    TQvExtModPage* ExtModPage;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     int NameTextColor() const { return FNameTextColor; }
