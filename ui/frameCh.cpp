@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -201,6 +202,10 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
     setTabOrder(edtFreq, edtAmpl);
     setTabOrder(edtAmpl, edtPhase);
     setTabOrder(edtPhase, cmbBoxChMode);
+    // From the selector down the pages; hidden pages and controls are passed over.
+    setTabOrder(cmbBoxChMode, TunerPage->cmbBox_TunerBy);
+    setTabOrder(TunerPage->edtADCvalue, IntModPage->cmbBox_IntModBy);
+    setTabOrder(IntModPage->edtIntMod_RdsCntMin, ExtModPage->cmbBox_ExtModBy);
 
     cxEdStyle_Channel.Color = 12632319;
 }
