@@ -32,10 +32,15 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     connect(cmbBox_ExtModScale, &QComboBox::currentIndexChanged, this,
             Guarded([this](int) { Panel.UpdateGenChannel(); }));
 
-    chBox_ExtModA12 = new QCheckBox(QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
+    // The captions are longer than the panel is wide: each breaks into two lines; screen readers
+    // get them whole.
+    chBox_ExtModA12 = new QCheckBox(QStringLiteral("Модуляция суммой сигналов\nсо входов 1 и 2"));
     chBox_ExtModA12->setObjectName(QStringLiteral("chBox_ExtModA12"));
-    chBox_ExtModAB1 = new QCheckBox(QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    chBox_ExtModA12->setAccessibleName(QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
+    chBox_ExtModAB1 = new QCheckBox(QStringLiteral("Модуляция с внешнего входа 1\nканалов A и B"));
     chBox_ExtModAB1->setObjectName(QStringLiteral("chBox_ExtModAB1"));
+    chBox_ExtModAB1->setAccessibleName(
+        QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
     for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
         connect(option, &QCheckBox::toggled, this,
                 Guarded([this, option](bool) { chBox_ExtModA12PropertiesChange(option); }));
@@ -43,12 +48,12 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
 
     auto* box = new QGroupBox(QStringLiteral("Модуляция внешним сигналом"));
     box->setObjectName(QStringLiteral("grBox_ExtMod"));
-    auto* grid = new QGridLayout(box);
+    auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");
     lblExtMod_ParamDeep = AddPageField(grid, 1, QStringLiteral("Глубина модуляции"),
                                        cmbBox_ExtModScale, "lblExtMod_ParamDeep");
-    grid->addWidget(chBox_ExtModA12, 2, 0, 1, 2);
-    grid->addWidget(chBox_ExtModAB1, 3, 0, 1, 2);
+    grid->addWidget(chBox_ExtModA12, 2, 0, 1, 3);
+    grid->addWidget(chBox_ExtModAB1, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
     auto* layout = new QVBoxLayout(this);

@@ -146,26 +146,28 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
 
     auto* box = new QGroupBox(QStringLiteral("Внутренняя модуляция"));
     box->setObjectName(QStringLiteral("grBox_IntMod"));
-    auto* grid = new QGridLayout(box);
-    grid->setVerticalSpacing(3);
+    // Top to bottom in the order the operator sets things up; the optional rows (coefficient,
+    // duplex option, minimum count) take no room while hidden, so the page fits the panel.
+    auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_IntModBy, "lblIntModBy");
     AddPageField(grid, 1, QStringLiteral("Модулирующий сигнал"), cmbBox_IntModFunc,
                  "lblIntModFunc");
-    grid->addWidget(chBox_IntModDuplexAB, 2, 0, 1, 3);
+    lblIntMod_OffDuty = AddPageField(grid, 2, QStringLiteral("Коэффициент"), edtIntMod_OffDuty,
+                                     "lblIntMod_OffDuty");
     AddPageField(grid, 3, QStringLiteral("Частота модуляции"), edt_IntModFm, "lblIntModFm",
                  QStringLiteral("кГц"));
     lblIntMod_ParamDeep = AddPageField(grid, 4, QString(), edtIntMod_DeepParam,
                                        "lblIntMod_ParamDeep", QString(), "lblIntMod_ParamDeepDim");
     lblIntMod_ParamDeepDim = box->findChild<QLabel*>(QStringLiteral("lblIntMod_ParamDeepDim"));
-    lblIntMod_OffDuty = AddPageField(grid, 5, QStringLiteral("Коэффициент"), edtIntMod_OffDuty,
-                                     "lblIntMod_OffDuty");
+    grid->addWidget(chBox_IntModDuplexAB, 5, 0, 1, 3);
 
     grBox_IntModRds = new QGroupBox(QStringLiteral("Отсчеты"));
     grBox_IntModRds->setObjectName(QStringLiteral("grBox_IntModRds"));
     auto* rds = new QGridLayout(grBox_IntModRds);
+    rds->setContentsMargins(6, 0, 6, 2);
     rds->setVerticalSpacing(2);
     rds->addWidget(rdBtnIntMod_ramMK, 0, 0);
-    rds->addWidget(rdBtnIntMod_ramDDS, 0, 1, 1, 2);
+    rds->addWidget(rdBtnIntMod_ramDDS, 0, 1);
     auto* used = new QLabel(QStringLiteral("Использовано"));
     used->setObjectName(QStringLiteral("lblIntMod_RdsUsed"));
     rds->addWidget(used, 1, 0);
@@ -193,8 +195,8 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     edtIntMod_OffDuty->hide();
     ShowDepthCaptions(QGAFPms_freq);
 
-    QWidget* order[] = {cmbBox_IntModBy,   cmbBox_IntModFunc,   chBox_IntModDuplexAB,
-                        edt_IntModFm,      edtIntMod_DeepParam, edtIntMod_OffDuty,
+    QWidget* order[] = {cmbBox_IntModBy,   cmbBox_IntModFunc,   edtIntMod_OffDuty,
+                        edt_IntModFm,      edtIntMod_DeepParam, chBox_IntModDuplexAB,
                         rdBtnIntMod_ramMK, rdBtnIntMod_ramDDS,  edtIntMod_RdsCntMin};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);

@@ -10,6 +10,9 @@ class QLineEdit;
 class QRegularExpression;
 class QWidget;
 
+// The grid of a page's group box, with the narrow margins the panel's width asks for.
+QGridLayout* MakePageGrid(QWidget* Box);
+
 // Adds Caption, Field and (when given) Unit as one row; the caption is the field's buddy and its
 // accessible name. Returns the caption's label.
 QLabel* AddPageField(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Field,

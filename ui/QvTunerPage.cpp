@@ -62,11 +62,11 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
 
     auto* box = new QGroupBox(QStringLiteral("Ручная подстройка"));
     box->setObjectName(QStringLiteral("grBox_Tuner"));
-    auto* grid = new QGridLayout(box);
+    auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
     AddPageField(grid, 1, QStringLiteral("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
     grid->addWidget(lblADCparam, 2, 0);
-    grid->addWidget(edtADCvalue, 2, 1);
+    grid->addWidget(edtADCvalue, 2, 1, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
     auto* layout = new QVBoxLayout(this);

@@ -572,8 +572,12 @@ void TestModePages::ExternalOptionsExcludeEachOther() {
     TQvGen4& gen = p.Gen();
     QCheckBox* a12 = p.Check(p.A(), "chBox_ExtModA12");
     QCheckBox* ab1 = p.Check(p.A(), "chBox_ExtModAB1");
-    QCOMPARE(a12->text(), QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
-    QCOMPARE(ab1->text(), QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    // Broken into two lines to fit the panel.
+    QCOMPARE(a12->text().replace('\n', ' '),
+             QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
+    QCOMPARE(ab1->text().replace('\n', ' '),
+             QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    QCOMPARE(a12->accessibleName(), QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
     p.Start(p.A(), TframeCh::ItemExtMod);
     QCOMPARE(gen.ChA.Mode(), QGMdC_ExtModulation);
     QCOMPARE(p.Out(QGCN_A).ExtMod.Form, TQvStartForm::Single);
@@ -761,8 +765,8 @@ void TestModePages::TabWalksEachPage_data() {
                             << QStringList{"cmbBox_TunerBy", "cmbBox_TunerScale", "edtADCvalue"};
     QTest::newRow("internal modulation")
         << int(TframeCh::ItemIntMod)
-        << QStringList{"cmbBox_IntModBy",  "cmbBox_IntModFunc",   "chBox_IntModDuplexAB",
-                       "edt_IntModFm",     "edtIntMod_DeepParam", "edtIntMod_OffDuty",
+        << QStringList{"cmbBox_IntModBy",  "cmbBox_IntModFunc",   "edtIntMod_OffDuty",
+                       "edt_IntModFm",     "edtIntMod_DeepParam", "chBox_IntModDuplexAB",
                        "rdBtnIntMod_ramMK"};
     QTest::newRow("external modulation") << int(TframeCh::ItemExtMod)
                                          << QStringList{"cmbBox_ExtModBy", "cmbBox_ExtModScale",
