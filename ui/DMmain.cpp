@@ -13,14 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-const QRegularExpression
-    TDMmain::cxEdRep_ChMask_FreqInMHz(QStringLiteral(R"([0-9]{0,3}(([\.,][0-9]{0,6})|[\.,])?)"));
-const QRegularExpression TDMmain::cxEdRep_ChMask_TimeInMilliSec(
-    QStringLiteral(R"([0-9]{0,4}(([\.,][0-9]{0,3})|[\.,])?)"));
-const QRegularExpression
-    TDMmain::cxEdRep_ChMask_PhaseInGrade(QStringLiteral(R"([0-9]{0,3}(([\.,][0-9]{0,3})|[\.,])?)"));
-const QRegularExpression TDMmain::cxEdRep_ChMask_RdsCnt(QStringLiteral("[0-9]{1,4}"));
-
 TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(std::move(Setup)) {
     setObjectName(QStringLiteral("DMmain"));
     cxEdStyle_ChA.Base = &cxEdStyleCtrlMain;

@@ -8,7 +8,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
@@ -63,12 +62,6 @@ class TDMmain final : public QObject {
 public:
     explicit TDMmain(TDMmainSetup Setup, QObject* Parent = nullptr);
     ~TDMmain() override;
-
-    // Input masks of the decimal fields (both separators allowed, empty text allowed).
-    static const QRegularExpression cxEdRep_ChMask_FreqInMHz;
-    static const QRegularExpression cxEdRep_ChMask_TimeInMilliSec;
-    static const QRegularExpression cxEdRep_ChMask_PhaseInGrade;
-    static const QRegularExpression cxEdRep_ChMask_RdsCnt;
 
     // Help contexts and the commands the help event understands.
     enum : int {

@@ -94,7 +94,7 @@ void TQvExtModPage::chBox_ExtModA12PropertiesChange(QCheckBox* Sender) {
 }
 
 void TQvExtModPage::ApplyExtModParams() {
-    TQvGen4Channel& ch = *Panel.Channel;
+    TQvGen4Channel& ch = Panel.Channel;
     // Channel B follows channel A then; its own values would change nothing it does.
     if (!Panel.IsChannelA() &&
         (ch.Mode() == QGMdC_ExtModulationA12 || ch.Mode() == QGMdC_ExtModulationAB1)) {

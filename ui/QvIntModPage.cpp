@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvPageFields.h"
+#include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
 #include "frameCh.h"
@@ -18,7 +19,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -44,37 +44,6 @@ std::int32_t Truncated(double Value) {
     }
     return static_cast<std::int32_t>(Value);
 }
-
-// The first value of a write pass that was refused or reset; shown in the status bar at the end.
-class TRefusal {
-public:
-    void Note(QString Label, double Min, double Max, QString Unit) {
-        if (!FLabel) {
-            FLabel = std::move(Label);
-            FMin = Min;
-            FMax = Max;
-            FUnit = std::move(Unit);
-        }
-    }
-    template <class T, class U>
-    void Check(const T& Kept, const U& Written, const QString& Label, double Min, double Max,
-               const QString& Unit) {
-        if (Kept != Written) {
-            Note(Label, Min, Max, Unit);
-        }
-    }
-    void Show(QWidget* From) const {
-        if (FLabel) {
-            NoticeRefused(From, *FLabel, FMin, FMax, FUnit);
-        }
-    }
-
-private:
-    std::optional<QString> FLabel;
-    double FMin = 0;
-    double FMax = 0;
-    QString FUnit;
-};
 
 } // namespace
 
@@ -117,14 +86,13 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
 
     // The frequency takes the mask and separator rule of its neighbours, so that a comma or a
     // point typed here cannot make the next write pass fail.
-    edt_IntModFm =
-        MakeMaskedEdit("edt_IntModFm", QStringLiteral("1"), TDMmain::cxEdRep_ChMask_FreqInMHz);
-    edtIntMod_DeepParam = MakeMaskedEdit("edtIntMod_DeepParam", QStringLiteral("1"),
-                                         TDMmain::cxEdRep_ChMask_FreqInMHz);
+    edt_IntModFm = MakeMaskedEdit("edt_IntModFm", TQvMask::FreqInMHz, QStringLiteral("1"));
+    edtIntMod_DeepParam =
+        MakeMaskedEdit("edtIntMod_DeepParam", TQvMask::FreqInMHz, QStringLiteral("1"));
     edtIntMod_OffDuty =
-        MakeMaskedEdit("edtIntMod_OffDuty", QStringLiteral("1"), TDMmain::cxEdRep_ChMask_FreqInMHz);
+        MakeMaskedEdit("edtIntMod_OffDuty", TQvMask::FreqInMHz, QStringLiteral("1"));
     edtIntMod_RdsCntMin =
-        MakeMaskedEdit("edtIntMod_RdsCntMin", QStringLiteral("32"), TDMmain::cxEdRep_ChMask_RdsCnt);
+        MakeMaskedEdit("edtIntMod_RdsCntMin", TQvMask::RdsCnt, QStringLiteral("32"));
 
     rdBtnIntMod_ramMK = new QRadioButton(QStringLiteral("ОЗУ МК"));
     rdBtnIntMod_ramMK->setObjectName(QStringLiteral("rdBtnIntMod_ramMK"));
@@ -280,130 +248,129 @@ void TQvIntModPage::ShowShapeCoefficient(TMathFuncsTypes Function, double CC) {
 
 namespace {
 
-// Reads the shape field for Function and returns the coefficient the waveform takes; a value
-// outside the allowed range is replaced in the field by the default and noted.
-double ReadShape(QLineEdit* Field, const QLabel* Label, int Function, TRefusal& Refusal) {
-    double v = StrToFloat(Field->text());
-    if (Function == TQvIntModPage::ItemTriangle) {
-        if (v < TriangleMin || v > TriangleMax) {
-            Refusal.Note(Label->text(), TriangleMin, TriangleMax, {});
-            Field->setText(FloatToStr(TriangleDefault));
-            v = TriangleDefault;
-        }
-        return v;
+// Reads the shape field for Function and returns the coefficient the waveform takes. A value
+// outside the allowed range is no error: the field takes the default, and the status bar says why.
+double ReadShape(TframeCh& Panel, QLineEdit* Field, const QLabel* Label, int Function) {
+    const bool triangle = Function == TQvIntModPage::ItemTriangle;
+    const TQvAllowedRange allowed{Label->text(), QString(), triangle ? TriangleMin : RatioMin,
+                                  triangle ? TriangleMax : RatioMax};
+    double v = FieldFloat(*Field);
+    if (v < allowed.Min || v > allowed.Max) {
+        v = triangle ? TriangleDefault : RatioDefault;
+        Field->setText(FloatToStr(v));
+        emit Panel.ValueRefused(allowed.Notice());
     }
-    if (v < RatioMin || v > RatioMax) {
-        Refusal.Note(Label->text(), RatioMin, RatioMax, {});
-        Field->setText(FloatToStr(RatioDefault));
-        v = RatioDefault;
-    }
-    return 1 / v;
+    return triangle ? v : 1 / v;
+}
+
+// What the depth field allows for the modulated parameter, in the field's unit.
+TQvAllowedRange DepthAllowed(const QLabel* Label, TQvGen4AFPModes Kind, double FreqMaxHz,
+                             double PhaseMax) {
+    const TQvParamCaptions& c = QvParamCaptions(Kind);
+    const double max = Kind == QGAFPms_freq    ? FreqMaxHz / 1000
+                       : Kind == QGAFPms_phase ? PhaseMax
+                                               : TQvGen4IntModulation::DEVIAT_AMPL_MAX;
+    return {Label->text(), QString::fromUtf8(c.Unit), 0, max};
+}
+
+TQvAllowedRange FmAllowed(double MinHz, double MaxHz) {
+    return {QStringLiteral("Частота модуляции"), QStringLiteral("кГц"), MinHz / 1000, MaxHz / 1000};
 }
 
 } // namespace
 
 void TQvIntModPage::ApplyIntModParams() {
-    TQvGen4Channel& ch = *Panel.Channel;
+    TQvGen4Channel& ch = Panel.Channel;
     TQvGen4IntModulation& mod = ch.IntModulation;
     using T = TQvGen4IntModulation;
-    TRefusal refusal;
     if (Panel.IsChannelA()) {
         ch.Owner().Options.SetEnableDuplexIntMod(chBox_IntModDuplexAB->isChecked());
     }
-    const QString depthLabel = lblIntMod_ParamDeep->text();
-    switch (cmbBox_IntModBy->currentIndex()) {
-    case ItemFreq: {
-        mod.SetType(QGAFPms_freq);
-        const std::int32_t v = Truncated(StrToFloat(edtIntMod_DeepParam->text()) * 1000);
-        mod.SetdF(v);
-        refusal.Check(mod.dF(), v, depthLabel, 0, T::DEVIAT_FREQ_MAX / 1000.0,
-                      QStringLiteral("кГц"));
-        break;
-    }
-    case ItemPhase: {
-        mod.SetType(QGAFPms_phase);
-        const std::int32_t v = Truncated(StrToFloat(edtIntMod_DeepParam->text()));
-        mod.SetdPh(v);
-        refusal.Check(mod.dPh(), v, depthLabel, 0, T::DEVIAT_PHASE_MAX, QStringLiteral("°"));
-        break;
-    }
-    case ItemAmpl: {
-        mod.SetType(QGAFPms_ampl);
-        const std::int32_t v = Truncated(StrToFloat(edtIntMod_DeepParam->text()));
-        mod.SetdA(v);
-        refusal.Check(mod.dA(), v, depthLabel, 0, T::DEVIAT_AMPL_MAX, QStringLiteral("%"));
-        break;
-    }
-    default:
-        break;
+    const int parameter = cmbBox_IntModBy->currentIndex();
+    if (parameter >= 0) {
+        // The microcontroller takes whole hertz, degrees and percent.
+        const TQvGen4AFPModes kind = TypeOfItem(parameter);
+        const TQvAllowedRange allowed =
+            DepthAllowed(lblIntMod_ParamDeep, kind, T::DEVIAT_FREQ_MAX, T::DEVIAT_PHASE_MAX);
+        const double depth = FieldFloat(*edtIntMod_DeepParam);
+        mod.SetType(kind);
+        switch (kind) {
+        case QGAFPms_freq:
+            Panel.WriteChecked(
+                allowed, Truncated(depth * 1000), [&](std::int32_t v) { mod.SetdF(v); },
+                [&] { return mod.dF(); });
+            break;
+        case QGAFPms_phase:
+            Panel.WriteChecked(
+                allowed, Truncated(depth), [&](std::int32_t v) { mod.SetdPh(v); },
+                [&] { return mod.dPh(); });
+            break;
+        case QGAFPms_ampl:
+            Panel.WriteChecked(
+                allowed, Truncated(depth), [&](std::int32_t v) { mod.SetdA(v); },
+                [&] { return mod.dA(); });
+            break;
+        }
     }
     const int function = cmbBox_IntModFunc->currentIndex();
     if (function >= 0) {
         mod.SetMathFuncType(static_cast<TMathFuncsTypes>(function));
     }
-    const std::int32_t fm = Truncated(StrToFloat(edt_IntModFm->text()) * 1000);
-    mod.SetFm(fm);
-    refusal.Check(mod.Fm(), fm, QStringLiteral("Частота модуляции"), T::FREQ_MOD_BOT / 1000,
-                  T::FREQ_MOD_TOP / 1000, QStringLiteral("кГц"));
+    Panel.WriteChecked(
+        FmAllowed(T::FREQ_MOD_BOT, T::FREQ_MOD_TOP), Truncated(FieldFloat(*edt_IntModFm) * 1000),
+        [&](std::int32_t v) { mod.SetFm(v); }, [&] { return mod.Fm(); });
     if (function == ItemTriangle || function == ItemRectangle) {
-        mod.SetCC(ReadShape(edtIntMod_OffDuty, lblIntMod_OffDuty, function, refusal));
+        mod.SetCC(ReadShape(Panel, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
     }
-    refusal.Show(this);
     if (Panel.OnIntModApplied) {
         Panel.OnIntModApplied(Panel);
     }
 }
 
 void TQvIntModPage::ShowIntModParams() {
-    const TQvGen4IntModulation& mod = Panel.Channel->IntModulation;
+    const TQvGen4IntModulation& mod = Panel.Channel.IntModulation;
     ShowModDepth(mod.Type(), TSource::IntModulation);
     edt_IntModFm->setText(FloatToStr(mod.Fm() / 1000.0));
     ShowShapeCoefficient(mod.MathFuncType(), mod.CC());
 }
 
 void TQvIntModPage::ApplyDDSModParams() {
-    TQvGen4DDSMod& dds = Panel.Channel->DDSMod;
+    TQvGen4DDSMod& dds = Panel.Channel.DDSMod;
     using T = TQvGen4DDSMod;
-    TRefusal refusal;
-    const int count = StrToInt(edtIntMod_RdsCntMin->text());
-    dds.SetReadingsCntMin(count);
-    refusal.Check(dds.ReadingsCntMin(), count, lblIntMod_RdsCntMin->text(), T::READINGS_MIN,
-                  T::READINGS_MAX, {});
-    const QString depthLabel = lblIntMod_ParamDeep->text();
-    switch (cmbBox_IntModBy->currentIndex()) {
-    case ItemFreq: {
-        dds.SetType(QGAFPms_freq);
-        const double v = StrToFloat(edtIntMod_DeepParam->text()) * 1000;
-        dds.Set_dF(v);
-        refusal.Check(dds.dF(), v, depthLabel, 0, T::FREQ_DEVIAT_MAX / 1000, QStringLiteral("кГц"));
-        break;
-    }
-    case ItemPhase: {
-        dds.SetType(QGAFPms_phase);
-        const double v = StrToFloat(edtIntMod_DeepParam->text());
-        dds.Set_dPh(v);
-        refusal.Check(dds.dPh(), v, depthLabel, 0, T::PHASE_DEVIAT_MAX, QStringLiteral("°"));
-        break;
-    }
-    default:
-        break;
+    Panel.WriteChecked(
+        TQvAllowedRange{lblIntMod_RdsCntMin->text(), QString(), T::READINGS_MIN, T::READINGS_MAX},
+        FieldInt(*edtIntMod_RdsCntMin), [&](std::int32_t v) { dds.SetReadingsCntMin(v); },
+        [&] { return dds.ReadingsCntMin(); });
+    // The synthesizer memory modulates the frequency or the phase only.
+    const int parameter = cmbBox_IntModBy->currentIndex();
+    if (parameter == ItemFreq || parameter == ItemPhase) {
+        const TQvGen4AFPModes kind = TypeOfItem(parameter);
+        const TQvAllowedRange allowed =
+            DepthAllowed(lblIntMod_ParamDeep, kind, T::FREQ_DEVIAT_MAX, T::PHASE_DEVIAT_MAX);
+        const double depth = FieldFloat(*edtIntMod_DeepParam);
+        dds.SetType(kind);
+        if (kind == QGAFPms_freq) {
+            Panel.WriteChecked(
+                allowed, depth * 1000, [&](double v) { dds.Set_dF(v); }, [&] { return dds.dF(); });
+        } else {
+            Panel.WriteChecked(
+                allowed, depth, [&](double v) { dds.Set_dPh(v); }, [&] { return dds.dPh(); });
+        }
     }
     const int function = cmbBox_IntModFunc->currentIndex();
     if (function >= 0) {
         dds.SetMathFuncType(static_cast<TMathFuncsTypes>(function));
     }
-    const double fm = StrToFloat(edt_IntModFm->text()) * 1000;
-    dds.SetFm(fm);
-    refusal.Check(dds.Fm(), fm, QStringLiteral("Частота модуляции"), T::FREQ_MOD_BOT / 1000,
-                  T::FREQ_MOD_TOP / 1000, QStringLiteral("кГц"));
+    Panel.WriteChecked(
+        FmAllowed(T::FREQ_MOD_BOT, T::FREQ_MOD_TOP), FieldFloat(*edt_IntModFm) * 1000,
+        [&](double v) { dds.SetFm(v); }, [&] { return dds.Fm(); });
     if (function == ItemTriangle || function == ItemRectangle) {
-        dds.SetCC(ReadShape(edtIntMod_OffDuty, lblIntMod_OffDuty, function, refusal));
+        dds.SetCC(ReadShape(Panel, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
     }
-    refusal.Show(this);
 }
 
 void TQvIntModPage::ShowDDSModParams() {
-    const TQvGen4DDSMod& dds = Panel.Channel->DDSMod;
+    const TQvGen4DDSMod& dds = Panel.Channel.DDSMod;
     ShowModDepth(dds.Type(), TSource::DDSMod);
     edt_IntModFm->setText(FloatToStr(dds.Fm() / 1000));
     ShowShapeCoefficient(dds.MathFuncType(), dds.CC());
@@ -411,7 +378,7 @@ void TQvIntModPage::ShowDDSModParams() {
 }
 
 void TQvIntModPage::ShowModDepth(TQvGen4AFPModes Kind, TSource Source) {
-    const TQvGen4Channel& ch = *Panel.Channel;
+    const TQvGen4Channel& ch = Panel.Channel;
     const bool mcu = Source == TSource::IntModulation;
     switch (Kind) {
     case QGAFPms_freq:

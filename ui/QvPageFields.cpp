@@ -1,18 +1,10 @@
 #include "QvPageFields.h"
 
-#include "QvApplication.h"
-#include "QvRoutines.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QRegularExpressionValidator>
-#include <QStatusBar>
 
 namespace {
-constexpr int NoticeMs = 5000;
 constexpr int MinComboChars = 6; // the closed list shows at least this much of an item
 } // namespace
 
@@ -48,32 +40,4 @@ QLabel* AddPageField(QGridLayout* Grid, int Row, const QString& Caption, QWidget
         Grid->addWidget(unit, Row, 2);
     }
     return label;
-}
-
-QLineEdit* MakeMaskedEdit(const char* Name, const QString& Text, const QRegularExpression& Mask) {
-    auto* edit = new QLineEdit(Text);
-    edit->setObjectName(QString::fromLatin1(Name));
-    edit->setValidator(new QRegularExpressionValidator(Mask, edit));
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, Guarded([edit] {
-                         QString text = edit->text();
-                         FixDecimalSeparator(text, LocaleDecimalSeparator());
-                         if (text != edit->text()) {
-                             edit->setText(text);
-                         }
-                     }));
-    return edit;
-}
-
-void NoticeRefused(QWidget* From, const QString& Label, double Min, double Max,
-                   const QString& Unit) {
-    auto* main = qobject_cast<QMainWindow*>(From->window());
-    if (!main) {
-        return;
-    }
-    QString text =
-        QStringLiteral("%1: допустимо от %2 до %3").arg(Label, FloatToStr(Min), FloatToStr(Max));
-    if (!Unit.isEmpty()) {
-        text += QLatin1Char(' ') + Unit;
-    }
-    main->statusBar()->showMessage(text, NoticeMs);
 }

@@ -1,13 +1,12 @@
-// Building blocks of the mode pages: a labelled row of a grid, decimal fields with their masks
-// and separator normalisation, and the status-bar notice for a value the model refused.
+// The rows of the mode pages, laid out for the narrow channel panel: small margins, captions that
+// keep their width, and fields without a unit taking the unit's column as well. (Masks, reading
+// numbers and the refusal notice are the panel's own, in QvPanelFields.h.)
 #pragma once
 
 #include <QString>
 
 class QGridLayout;
 class QLabel;
-class QLineEdit;
-class QRegularExpression;
 class QWidget;
 
 // The grid of a page's group box, with the narrow margins the panel's width asks for.
@@ -18,12 +17,3 @@ QGridLayout* MakePageGrid(QWidget* Box);
 QLabel* AddPageField(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Field,
                      const char* LabelName, const QString& Unit = {},
                      const char* UnitName = nullptr);
-
-// A field that accepts what Mask allows and, when left or confirmed, turns the other decimal
-// separator into the locale's.
-QLineEdit* MakeMaskedEdit(const char* Name, const QString& Text, const QRegularExpression& Mask);
-
-// Tells the operator in the main window's status bar, for a few seconds, that the value typed
-// into Label was refused and which range is allowed.
-void NoticeRefused(QWidget* From, const QString& Label, double Min, double Max,
-                   const QString& Unit);

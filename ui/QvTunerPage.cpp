@@ -86,7 +86,7 @@ void TQvTunerPage::cmbBox_TunerByPropertiesChange() {
 }
 
 void TQvTunerPage::ApplyTunerParams() {
-    TQvGen4Tuner& tuner = Panel.Channel->Tuner;
+    TQvGen4Tuner& tuner = Panel.Channel.Tuner;
     const int parameter = cmbBox_TunerBy->currentIndex();
     if (parameter < 0 || parameter >= static_cast<int>(std::size(QvScaleParams))) {
         tuner.SetScale(0);
@@ -100,7 +100,7 @@ void TQvTunerPage::ApplyTunerParams() {
 }
 
 void TQvTunerPage::ShowADCValue() {
-    const TQvGen4Channel& ch = *Panel.Channel;
+    const TQvGen4Channel& ch = Panel.Channel;
     const double code = ch.Tuner.ADCValue();
     // Adding 0.0 turns a rounded -0 into 0, so a full-scale level reads "0 dB".
     switch (ch.Tuner.Type()) {
@@ -129,7 +129,7 @@ void TQvTunerPage::ShowADCControls(bool Visible) {
 }
 
 void TQvTunerPage::edtADCvalueButtonClick() {
-    TQvGen4Channel& ch = *Panel.Channel;
+    TQvGen4Channel& ch = Panel.Channel;
     const double code = ch.Tuner.ADCValue();
     // Written directly, outside a write pass: with automatic update on, at once.
     switch (ch.Tuner.Type()) {

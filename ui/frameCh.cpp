@@ -3,6 +3,7 @@
 #include "QvApplication.h"
 #include "QvExtModPage.h"
 #include "QvIntModPage.h"
+#include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
 #include "QvTunerPage.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -44,20 +44,6 @@ constexpr std::array<int, 6> PageOfItem{TframeCh::PageNone,   TframeCh::PageTune
                                         TframeCh::PageIntMod, TframeCh::PageExtMod,
                                         TframeCh::PageNone,   TframeCh::PageXSK};
 
-QLabel* AddField(QGridLayout* Grid, int Row, const QString& Caption, QWidget* Field,
-                 const QString& Unit, const char* LabelName) {
-    auto* label = new QLabel(Caption);
-    label->setObjectName(QString::fromLatin1(LabelName));
-    label->setBuddy(Field);
-    Field->setAccessibleName(Caption);
-    Grid->addWidget(label, Row, 0);
-    Grid->addWidget(Field, Row, 1);
-    if (!Unit.isEmpty()) {
-        Grid->addWidget(new QLabel(Unit), Row, 2);
-    }
-    return label;
-}
-
 void SetBackground(QWidget* Widget, const QColor& Color) {
     QPalette pal = Widget->palette();
     pal.setColor(QPalette::Window, Color);
@@ -69,12 +55,25 @@ void SetBackground(QWidget* Widget, const QColor& Color) {
 
 } // namespace
 
-TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
+TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
+    : QFrame(Parent), DM(DM_), Channel(Channel_) {
     QFont editorFont = font();
     editorFont.setPixelSize(12);
     setFont(editorFont);
     SetHelpContext(this, 2001);
+    ChLetter = IsChannelA() ? 'A' : 'B';
+    cxEdStyle_Channel.Color = 12632319;
 
+    BuildOutputSwitch();
+    BuildCarrierGroup();
+    BuildModeSelector();
+    BuildPages();
+    PlugModePages();
+    LayOutPanel();
+}
+
+// The large check box with the channel's name, the face of the output action.
+void TframeCh::BuildOutputSwitch() {
     actCh_SetMode = new QAction(QStringLiteral("Канал"), this);
     actCh_SetMode->setObjectName(QStringLiteral("actCh_SetMode"));
     actCh_SetMode->setCheckable(true);
@@ -98,19 +97,15 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
         actCh_SetMode->trigger();
     });
     connect(actCh_SetMode, &QAction::toggled, chBox_ChOpen, &QCheckBox::setChecked);
+}
 
-    grBoxChParams = new QGroupBox(QStringLiteral(" "));
-    grBoxChParams->setObjectName(QStringLiteral("grBoxChParams"));
-    SetHelpContext(grBoxChParams, 2001);
-
+// "Синус": carrier frequency, level and starting phase.
+void TframeCh::BuildCarrierGroup() {
     GrpBox_Sinus = new QGroupBox(QStringLiteral("Синус"));
     GrpBox_Sinus->setObjectName(QStringLiteral("GrpBox_Sinus"));
     SetHelpContext(GrpBox_Sinus, 2002);
 
-    edtFreq = new QLineEdit(QStringLiteral("1"));
-    edtFreq->setObjectName(QStringLiteral("edtFreq"));
-    edtFreq->setValidator(
-        new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_FreqInMHz, edtFreq));
+    edtFreq = MakeMaskedEdit("edtFreq", TQvMask::FreqInMHz, QStringLiteral("1"));
 
     edtAmpl = new QComboBox;
     edtAmpl->setObjectName(QStringLiteral("edtAmpl"));
@@ -119,24 +114,25 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
     edtAmpl->addItems({QStringLiteral("0"), QStringLiteral("-3"), QStringLiteral("-6"),
                        QStringLiteral("-10"), QStringLiteral("-20")});
     edtAmpl->setCurrentText(QStringLiteral("0"));
+    // The level has no mask, but its separator is normalised like the masked fields'.
+    QLineEdit* amplEdit = edtAmpl->lineEdit();
+    connect(amplEdit, &QLineEdit::editingFinished, this,
+            Guarded([this, amplEdit] { edtTextValidate(amplEdit); }));
 
-    edtPhase = new QLineEdit(QStringLiteral("0"));
-    edtPhase->setObjectName(QStringLiteral("edtPhase"));
-    edtPhase->setValidator(
-        new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_PhaseInGrade, edtPhase));
-
-    for (QLineEdit* edit : {edtFreq, edtAmpl->lineEdit(), edtPhase}) {
-        connect(edit, &QLineEdit::editingFinished, this,
-                Guarded([this, edit] { edtTextValidate(edit); }));
-    }
+    edtPhase = MakeMaskedEdit("edtPhase", TQvMask::PhaseInGrade, QStringLiteral("0"));
 
     auto* sinus = new QGridLayout(GrpBox_Sinus);
-    AddField(sinus, 0, QStringLiteral("Несущая частота"), edtFreq, QStringLiteral("МГц"),
-             "lblFreq");
-    AddField(sinus, 1, QStringLiteral("Уровень сигнала"), edtAmpl, QStringLiteral("dB"), "lblAmpl");
-    AddField(sinus, 2, QStringLiteral("Начальная фаза"), edtPhase, QStringLiteral("°"), "lblPhase");
+    const TQvAllowedRange freq = FreqAllowed();
+    const TQvAllowedRange ampl = AmplAllowed();
+    const TQvAllowedRange phase = PhaseAllowed();
+    AddLabelledField(*sinus, 0, freq.Caption, edtFreq, freq.Unit, "lblFreq");
+    AddLabelledField(*sinus, 1, ampl.Caption, edtAmpl, ampl.Unit, "lblAmpl");
+    AddLabelledField(*sinus, 2, phase.Caption, edtPhase, phase.Unit, "lblPhase");
     sinus->setColumnStretch(1, 1);
+}
 
+// "Режим": the drop-down that chooses the channel's mode and its page.
+void TframeCh::BuildModeSelector() {
     cmbBoxChMode = new QComboBox;
     cmbBoxChMode->setObjectName(QStringLiteral("cmbBoxChMode"));
     cmbBoxChMode->addItems({QStringLiteral("нет"), QStringLiteral("Ручная подстройка"),
@@ -146,30 +142,27 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
     cmbBoxChMode->setCurrentIndex(ItemNone);
     connect(cmbBoxChMode, &QComboBox::currentIndexChanged, this,
             Guarded([this](int) { cmbBoxChModePropertiesChange(); }));
+    lblChMode = new QLabel(QStringLiteral("Режим"));
+    lblChMode->setObjectName(QStringLiteral("lblChMode"));
+    lblChMode->setBuddy(cmbBoxChMode);
+    cmbBoxChMode->setAccessibleName(QStringLiteral("Режим"));
+}
 
+// One placeholder page per mode; the pages' own classes replace them (PlugModePages).
+void TframeCh::BuildPages() {
     pgCtrlChModes = new QStackedWidget;
     pgCtrlChModes->setObjectName(QStringLiteral("pgCtrlChModes"));
     pgCtrlChModes->setFocusPolicy(Qt::NoFocus);
-    TunerPage = new TQvTunerPage(*this);
-    IntModPage = new TQvIntModPage(*this);
-    ExtModPage = new TQvExtModPage(*this);
-    Pages[PageTuner] = TunerPage;
-    Pages[PageIntMod] = IntModPage;
-    Pages[PageExtMod] = ExtModPage;
     for (std::size_t i = 0; i < PageInfo.size(); ++i) {
-        if (Pages[i]) {
-            pgCtrlChModes->addWidget(Pages[i]);
-            continue;
-        }
+        const auto index = static_cast<TPage>(i);
         auto* page = new QWidget;
-        page->setObjectName(QString::fromLatin1(PageInfo[i].Name));
+        page->setObjectName(PageName(index));
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         if (PageInfo[i].Caption) {
             SetHelpContext(page, PageInfo[i].HelpContext);
-            auto* box = new QGroupBox(QString::fromUtf8(PageInfo[i].Caption));
-            box->setObjectName(QStringLiteral("grBox_") +
-                               QString::fromLatin1(PageInfo[i].Name).mid(6));
+            auto* box = new QGroupBox(PageCaption(index));
+            box->setObjectName(QStringLiteral("grBox_") + PageName(index).mid(6));
             pageLayout->addWidget(box);
         } else {
             pageLayout->addStretch();
@@ -178,13 +171,56 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
         Pages[i] = page;
     }
     pgCtrlChModes->setCurrentIndex(PageNone);
+}
+
+void TframeCh::PlugModePages() {
+    // Tuning, internal and external modulation pages:
+    TunerPage = new TQvTunerPage(*this);
+    PlugPage(PageTuner, TunerPage);
+    IntModPage = new TQvIntModPage(*this);
+    PlugPage(PageIntMod, IntModPage);
+    ExtModPage = new TQvExtModPage(*this);
+    PlugPage(PageExtMod, ExtModPage);
+
+    // Sweep and keying pages:
+}
+
+void TframeCh::PlugPage(TPage Index, QWidget* Page) {
+    const auto i = static_cast<std::size_t>(Index);
+    QWidget* placeholder = Pages[i];
+    const bool shown = pgCtrlChModes->currentIndex() == Index;
+    pgCtrlChModes->removeWidget(placeholder);
+    delete placeholder;
+    Page->setObjectName(PageName(Index));
+    SetHelpContext(Page, PageInfo[i].HelpContext);
+    pgCtrlChModes->insertWidget(Index, Page);
+    Pages[i] = Page;
+    if (shown) {
+        pgCtrlChModes->setCurrentIndex(Index);
+    }
+}
+
+QString TframeCh::PageName(TPage Index) {
+    return QString::fromLatin1(PageInfo[static_cast<std::size_t>(Index)].Name);
+}
+
+QString TframeCh::PageCaption(TPage Index) {
+    const char* caption = PageInfo[static_cast<std::size_t>(Index)].Caption;
+    return caption ? QString::fromUtf8(caption) : QString();
+}
+
+int TframeCh::PageHelpContext(TPage Index) {
+    return PageInfo[static_cast<std::size_t>(Index)].HelpContext;
+}
+
+// The switch on top; below it the parameter area: carrier, mode row, pages.
+void TframeCh::LayOutPanel() {
+    grBoxChParams = new QGroupBox(QStringLiteral(" "));
+    grBoxChParams->setObjectName(QStringLiteral("grBoxChParams"));
+    SetHelpContext(grBoxChParams, 2001);
 
     auto* modeRow = new QHBoxLayout;
-    auto* modeLabel = new QLabel(QStringLiteral("Режим"));
-    modeLabel->setObjectName(QStringLiteral("lblChMode"));
-    modeLabel->setBuddy(cmbBoxChMode);
-    cmbBoxChMode->setAccessibleName(QStringLiteral("Режим"));
-    modeRow->addWidget(modeLabel);
+    modeRow->addWidget(lblChMode);
     modeRow->addWidget(cmbBoxChMode, 1);
 
     auto* params = new QVBoxLayout(grBoxChParams);
@@ -206,14 +242,29 @@ TframeCh::TframeCh(QWidget* Parent) : QFrame(Parent) {
     setTabOrder(cmbBoxChMode, TunerPage->cmbBox_TunerBy);
     setTabOrder(TunerPage->edtADCvalue, IntModPage->cmbBox_IntModBy);
     setTabOrder(IntModPage->edtIntMod_RdsCntMin, ExtModPage->cmbBox_ExtModBy);
+}
 
-    cxEdStyle_Channel.Color = 12632319;
+TQvAllowedRange TframeCh::FreqAllowed() {
+    return {QStringLiteral("Несущая частота"), QStringLiteral("МГц"),
+            TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_BOT, 1, 1000),
+            TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
+}
+
+TQvAllowedRange TframeCh::AmplAllowed() {
+    // Any level down to the smallest positive amplitude is taken: only the top is a limit.
+    return {QStringLiteral("Уровень сигнала"), QStringLiteral("dB"), 0,
+            TQvGen4::Conv_AmplTodB(TQvGen4Channel::AMPL_TOP), false};
+}
+
+TQvAllowedRange TframeCh::PhaseAllowed() {
+    return {QStringLiteral("Начальная фаза"), QStringLiteral("°"), TQvGen4Channel::PHASE_BOT,
+            TQvGen4Channel::PHASE_TOP};
 }
 
 TframeCh::~TframeCh() = default;
 
 bool TframeCh::IsChannelA() const {
-    return DM && Channel == &DM->QvGen.ChA;
+    return &Channel == &DM.QvGen.ChA;
 }
 
 void TframeCh::SetNameTextColor(int Color) {
@@ -226,7 +277,7 @@ void TframeCh::SetNameTextColor(int Color) {
 
 void TframeCh::InitPanel() {
     const std::string section = std::string("Ch") + ChLetter;
-    TQvAppOptionsRepository& rep = DM->QvAppOptionsRep;
+    TQvAppOptionsRepository& rep = DM.QvAppOptionsRep;
     optNameTextClr = rep.AddAppColorOption(FOptionOwner, section, "NameTextClr",
                                            static_cast<TQvColor>(FNameTextColor));
     optOnColor = rep.AddAppColorOption(FOptionOwner, section, "OnColor",
@@ -247,7 +298,7 @@ void TframeCh::InitPanel() {
 
 void TframeCh::ApplyColorOptions(bool Reload) {
     if (Reload) {
-        DM->QvAppOptionsRep.LoadOptions();
+        DM.QvAppOptionsRep.LoadOptions();
     }
     SetNameTextColor(optNameTextClr->GetValue());
     ApplyPanelColor();
@@ -261,7 +312,7 @@ void TframeCh::ApplyPanelColor() {
 }
 
 void TframeCh::SetModeFromSelector() {
-    TQvGen4Channel& ch = *Channel;
+    TQvGen4Channel& ch = Channel;
     switch (cmbBoxChMode->currentIndex()) {
     case ItemNone:
         ch.SetMode(QGMdC_gen);
@@ -302,7 +353,7 @@ void TframeCh::SetModeFromSelector() {
 }
 
 void TframeCh::ApplyToChannel() {
-    TQvGen4Channel& ch = *Channel;
+    TQvGen4Channel& ch = Channel;
     // Channel B follows channel A's external modulation from input 1; its mode is not ours then.
     if (IsChannelA() || ch.Mode() != QGMdC_ExtModulationAB1) {
         if (actCh_SetMode->isChecked()) {
@@ -316,10 +367,17 @@ void TframeCh::ApplyToChannel() {
     }
     // In sweep mode the carrier is the sweep's lower frequency, written by the sweep page.
     if (ch.Mode() != QGMdC_LFM) {
-        ch.Set_sinFrequency(TQvGen4::Conv_Value(StrToFloat(edtFreq->text()), 1000, 1));
+        WriteChecked(
+            FreqAllowed(), TQvGen4::Conv_Value(FieldFloat(*edtFreq), 1000, 1),
+            [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
     }
-    ch.Set_sinAmplitude(TQvGen4::Conv_AdBToAmpl(StrToFloat(edtAmpl->currentText())));
-    ch.SetPhase(StrToFloat(edtPhase->text()));
+    WriteChecked(
+        AmplAllowed(), TQvGen4::Conv_AdBToAmpl(FieldFloat(*edtAmpl)),
+        [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
+    WriteChecked(
+        PhaseAllowed(), FieldFloat(*edtPhase), [&ch](double v) { ch.SetPhase(v); },
+        [&ch] { return ch.Phase(); });
+    // The page of the mode writes its sub-object.
     switch (ch.Mode()) {
     case QGMdC_tuning:
         TunerPage->ApplyTunerParams();
@@ -344,20 +402,21 @@ void TframeCh::ApplyToChannel() {
             // The keying page writes its program here.
         }
         break;
-    default:
+    case QGMdC_off:
+    case QGMdC_gen:
         break;
     }
     ShowSineParams();
 }
 
 void TframeCh::UpdateGenChannel() {
-    TQvGen4& gen = Channel->Owner();
+    TQvGen4& gen = Channel.Owner();
     WithUpdateSuspended(gen, [this] { ApplyToChannel(); });
 }
 
 void TframeCh::UpdateOutputState() {
     // The output cannot be switched on while the generator is disconnected.
-    if (!Channel->Owner().Active()) {
+    if (!Channel.Owner().Active()) {
         actCh_SetMode->setChecked(false);
     }
     ApplyPanelColor();
@@ -369,7 +428,7 @@ void TframeCh::actCh_SetModeExecute() {
 }
 
 void TframeCh::RefreshAfterUpdate() {
-    TQvGen4Channel& ch = *Channel;
+    TQvGen4Channel& ch = Channel;
     EnableSineEdits(true);
     const bool on = ch.Mode() != QGMdC_off;
     if (on != actCh_SetMode->isChecked()) {
@@ -425,7 +484,7 @@ void TframeCh::SelectIntModSilently() {
 }
 
 void TframeCh::ShowSineParams() {
-    const TQvGen4Channel& ch = *Channel;
+    const TQvGen4Channel& ch = Channel;
     edtFreq->setText(FloatToStr(TQvGen4::Conv_Value(ch.Frequency(), 1, 1000)));
     // Rounded so that a typed "-3" shows "-3" again although the percentage is not exact.
     edtAmpl->setCurrentText(FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(ch.Amplitude()), -3)));
@@ -456,11 +515,7 @@ void TframeCh::cmbBoxChModePropertiesChange() {
 }
 
 void TframeCh::edtTextValidate(QLineEdit* Edit) {
-    QString text = Edit->text();
-    FixDecimalSeparator(text, LocaleDecimalSeparator());
-    if (text != Edit->text()) {
-        Edit->setText(text);
-    }
+    NormaliseDecimalSeparator(*Edit);
 }
 
 void TframeCh::ShowADCValue() {

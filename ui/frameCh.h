@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DMmain.h"
+#include "QvPanelFields.h"
 
 #include <QFrame>
 
@@ -28,7 +29,8 @@ class TframeCh final : public QFrame {
 public:
     using TPanelEvent = std::function<void(TframeCh& Panel)>;
 
-    explicit TframeCh(QWidget* Parent = nullptr);
+    // Bound for life to its data module and its channel (channel A or B of DM.QvGen).
+    TframeCh(TDMmain& DM, TQvGen4Channel& Channel, QWidget* Parent = nullptr);
     ~TframeCh() override;
 
     // Pages of pgCtrlChModes.
@@ -70,9 +72,34 @@ public:
 
     bool IsChannelA() const;
 
-    // Not owned; set by the main window before InitPanel.
-    TQvGen4Channel* Channel = nullptr;
-    TDMmain* DM = nullptr;
+    // A mode page of its own class takes the place of the placeholder at Index (see
+    // QvPanelFields.h); the panel owns it from then on.
+    void PlugPage(TPage Index, QWidget* Page);
+    static QString PageName(TPage Index);    // tabSh_None, tabSh_Tuner, …
+    static QString PageCaption(TPage Index); // the caption of the page's group box
+    static int PageHelpContext(TPage Index);
+
+    // Writes Value through Set and reads back with Get what the model kept. When that differs
+    // (the model refused Value and kept its old one), raises ValueRefused with the allowed
+    // range; the field shows the kept value after the write pass anyway. Returns whether the
+    // model took Value.
+    template <class T, class TSet, class TGet>
+    bool WriteChecked(const TQvAllowedRange& Allowed, const T& Value, TSet&& Set, TGet&& Get) {
+        Set(Value);
+        if (Get() == Value) {
+            return true;
+        }
+        emit ValueRefused(Allowed.Notice());
+        return false;
+    }
+    // What the carrier fields allow, from the channel's limits.
+    static TQvAllowedRange FreqAllowed();
+    static TQvAllowedRange AmplAllowed();
+    static TQvAllowedRange PhaseAllowed();
+
+    // Not owned; the panel's for life.
+    TDMmain& DM;
+    TQvGen4Channel& Channel;
     bool ReactOnChange = true;
     TPanelEvent OnChSetMode;
     TPanelEvent OnLFMmodePrep;
@@ -96,6 +123,7 @@ public:
     QLineEdit* edtFreq;
     QComboBox* edtAmpl;
     QLineEdit* edtPhase;
+    QLabel* lblChMode;
     QComboBox* cmbBoxChMode;
     QStackedWidget* pgCtrlChModes;
     std::array<QWidget*, 7> Pages{};
@@ -107,7 +135,19 @@ public:
     int NameTextColor() const { return FNameTextColor; }
     void SetNameTextColor(int Color);
 
+signals:
+    // A value typed into a field was refused by the model; Notice names the field and the
+    // allowed range. The main window shows it in its status bar.
+    void ValueRefused(const QString& Notice);
+
 private:
+    void BuildOutputSwitch();
+    void BuildCarrierGroup();
+    void BuildModeSelector();
+    void BuildPages();
+    void PlugModePages();
+    void LayOutPanel();
+
     void actCh_SetModeExecute();
     void cmbBoxChModePropertiesChange();
     void edtTextValidate(QLineEdit* Edit);

@@ -1,9 +1,9 @@
 #include "frmMain.h"
 
-#include "frmAbout.h"
 #include "QvApplication.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
+#include "frmAbout.h"
 #include "frmOptions.h"
 
 #include <QAction>
@@ -58,6 +58,30 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
                    Qt::WindowCloseButtonHint);
     SetHelpContext(this, 2020);
 
+    BuildActions();
+    BuildToolBar();
+    BuildChannelPanels();
+    BuildMenu();
+    BuildStatusBar();
+    connect(&DM, &TDMmain::GenActiveChanged, this, [this] {
+        act_GenConnectUpdate();
+        act_GenDisconnectUpdate();
+        UpdateDeviceStatus();
+    });
+    connect(&DM, &TDMmain::DeviceChanged, this, &TfrmMain::UpdateDeviceStatus);
+
+    FormCreate();
+    setFixedSize(640, menuBar()->sizeHint().height() + 33 + 451 + statusBar()->sizeHint().height());
+}
+
+TfrmMain::~TfrmMain() {
+    // Events raised while the rest shuts down must not reach the panels.
+    DM.FrameChA = nullptr;
+    DM.FrameChB = nullptr;
+}
+
+// The window's actions with their hints and pictures, and their handlers.
+void TfrmMain::BuildActions() {
     ImgListMain = {QIcon(QStringLiteral(":/icons/connect.png")),
                    QIcon(QStringLiteral(":/icons/disconnect.png")),
                    QIcon(QStringLiteral(":/icons/options.png")),
@@ -104,8 +128,10 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
             Guarded([this](bool) { actHelpContentsExecute(); }));
     connect(miExit, &QAction::triggered, this, Guarded([this](bool) { miExitClick(); }));
     connect(miHelpAbout, &QAction::triggered, this, Guarded([this](bool) { miHelpAboutClick(); }));
+}
 
-    // Tool bar: connect, disconnect | options | update ... logo.
+// The tool bar: connect, disconnect | options | update ... logo.
+void TfrmMain::BuildToolBar() {
     ToolBarMain = new QToolBar(QStringLiteral("ToolBarMain"));
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
     ToolBarMain->setMovable(false);
@@ -145,17 +171,20 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     connect(btnTzweb, &QPushButton::clicked, this, Guarded([this](bool) { btnTzwebClick(); }));
     ToolBarMain->addWidget(btnTzweb);
     addToolBar(Qt::TopToolBarArea, ToolBarMain);
+}
 
-    // Channel panels side by side.
+// The two channel panels side by side, each bound to its channel; a value a panel's channel
+// refuses is named in the status bar for a few seconds.
+void TfrmMain::BuildChannelPanels() {
     pnlChannels = new QWidget;
     pnlChannels->setObjectName(QStringLiteral("pnlChannels"));
     pnlChA = new QWidget(pnlChannels);
     pnlChA->setObjectName(QStringLiteral("pnlChA"));
     pnlChB = new QWidget(pnlChannels);
     pnlChB->setObjectName(QStringLiteral("pnlChB"));
-    frameChA = new TframeCh(pnlChA);
+    frameChA = new TframeCh(DM, QvGen.ChA, pnlChA);
     frameChA->setObjectName(QStringLiteral("frameChA"));
-    frameChB = new TframeCh(pnlChB);
+    frameChB = new TframeCh(DM, QvGen.ChB, pnlChB);
     frameChB->setObjectName(QStringLiteral("frameChB"));
     for (auto [pnl, frame] : {std::pair{pnlChA, frameChA}, std::pair{pnlChB, frameChB}}) {
         auto* fill = new QVBoxLayout(pnl);
@@ -171,8 +200,14 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     setCentralWidget(pnlChannels);
     SetUpPanel(*frameChA, 'A', 192, 12632319, QKeySequence(Qt::Key_F2));
     SetUpPanel(*frameChB, 'B', 12582912, 16761024, QKeySequence(Qt::Key_F3));
+    for (TframeCh* frame : {frameChA, frameChB}) {
+        connect(frame, &TframeCh::ValueRefused, this, [this](const QString& Notice) {
+            statusBar()->showMessage(Notice, RefusalNoticeMs);
+        });
+    }
+}
 
-    // Menu.
+void TfrmMain::BuildMenu() {
     menuBar()->setObjectName(QStringLiteral("mnuMain"));
     QMenu* miGen = menuBar()->addMenu(QStringLiteral("&Генератор"));
     miGen->setObjectName(QStringLiteral("miGen"));
@@ -195,30 +230,16 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     miHelp->addAction(act_TzwebPage);
     miHelp->addSeparator();
     miHelp->addAction(miHelpAbout);
+}
 
-    // Status bar: hints while the mouse is over a control, the device otherwise.
+// The status bar: hints while the mouse is over a control, the device otherwise.
+void TfrmMain::BuildStatusBar() {
     setStatusBar(new QStatusBar);
     statusBar()->setObjectName(QStringLiteral("StatBarMain"));
     statusBar()->setSizeGripEnabled(false);
     lblDevice = new QLabel;
     lblDevice->setObjectName(QStringLiteral("lblDevice"));
     statusBar()->addWidget(lblDevice, 1);
-
-    connect(&DM, &TDMmain::GenActiveChanged, this, [this] {
-        act_GenConnectUpdate();
-        act_GenDisconnectUpdate();
-        UpdateDeviceStatus();
-    });
-    connect(&DM, &TDMmain::DeviceChanged, this, &TfrmMain::UpdateDeviceStatus);
-
-    FormCreate();
-    setFixedSize(640, menuBar()->sizeHint().height() + 33 + 451 + statusBar()->sizeHint().height());
-}
-
-TfrmMain::~TfrmMain() {
-    // Events raised while the rest shuts down must not reach the panels.
-    DM.FrameChA = nullptr;
-    DM.FrameChB = nullptr;
 }
 
 void TfrmMain::FormCreate() {
@@ -229,14 +250,8 @@ void TfrmMain::FormCreate() {
     pnlChA->setFixedWidth(half);
     pnlChB->setFixedWidth(pnlChannels->width() - half);
 
-    frameChA->DM = &DM;
-    frameChB->DM = &DM;
-    frameChA->Channel = &QvGen.ChA;
-    frameChB->Channel = &QvGen.ChB;
     DM.FrameChA = frameChA;
     DM.FrameChB = frameChB;
-    frameChA->ChLetter = 'A';
-    frameChB->ChLetter = 'B';
     frameChA->InitPanel();
     frameChB->InitPanel();
     for (TframeCh* frame : {frameChA, frameChB}) {

@@ -33,6 +33,9 @@ public:
     void ChLFMmodePrep(TframeCh& Panel);
     void ChIntModDuplexSync(TframeCh& Panel);
 
+    // How long the status bar names a refused value.
+    static constexpr int RefusalNoticeMs = 5000;
+
     // The maker's home page.
     static constexpr const char* HomePageUrl = "https://sivalon.example/";
 
@@ -66,6 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    void BuildActions();
+    void BuildToolBar();
+    void BuildChannelPanels();
+    void BuildMenu();
+    void BuildStatusBar();
     void FormCreate();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();

@@ -1,11 +1,12 @@
 #include "frmOptions.h"
 
+#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
+#include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
 #include "frmMain.h"
-#include "DMmain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -49,7 +50,16 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     setFixedSize(600, 417);
     SetHelpContext(this, 2010);
 
-    // Categories on the left.
+    BuildCategoryTree();
+    BuildSections();
+    BuildButtons();
+    LayOutDialog();
+    ConnectHandlers();
+    FormCreate();
+}
+
+// The category tree on the left; a node's absolute index is the index of its page.
+void TfrmOptions::BuildCategoryTree() {
     pnlCategrs = new QWidget;
     pnlCategrs->setObjectName(QStringLiteral("pnlCategrs"));
     treeViewCategrs = new QTreeWidget;
@@ -77,8 +87,10 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
                      treePal.color(QPalette::Active, QPalette::HighlightedText));
     treeViewCategrs->setPalette(treePal);
     (new QVBoxLayout(pnlCategrs))->addWidget(treeViewCategrs);
+}
 
-    // Section title and pages on the right.
+// The section title and the page control on the right, with its four pages.
+void TfrmOptions::BuildSections() {
     pnlOptions = new QWidget;
     pnlOptions->setObjectName(QStringLiteral("pnlOptions"));
     lblSection = new QLabel;
@@ -93,8 +105,32 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     pgCtrlSections->setObjectName(QStringLiteral("pgCtrlSections"));
     pgCtrlSections->setFocusPolicy(Qt::NoFocus);
 
-    // Page "Общие".
+    const std::array<std::pair<const char*, const char*>, 4> pageNames{{
+        {"tabSh_Common", "Общие"},
+        {"tabSh_clrs", "Цвета"},
+        {"tabSh_clr_chA", "Цвета: Канал A"},
+        {"tabSh_clr_chB", "Цвета: Канал B"},
+    }};
+    Pages = {BuildCommonPage(), new QWidget,
+             BuildColourPage(QStringLiteral("A"),
+                             {&clrBox_clr_chA_NameText, &clrBox_clr_chA_On, &clrBox_clr_chA_Off}),
+             BuildColourPage(QStringLiteral("B"),
+                             {&clrBox_clr_chB_NameText, &clrBox_clr_chB_On, &clrBox_clr_chB_Off})};
+    for (std::size_t i = 0; i < Pages.size(); ++i) {
+        Pages[i]->setObjectName(QString::fromLatin1(pageNames[i].first));
+        Pages[i]->setWindowTitle(QString::fromUtf8(pageNames[i].second));
+        pgCtrlSections->addWidget(Pages[i]);
+    }
+    auto* right = new QVBoxLayout(pnlOptions);
+    right->addWidget(lblSection);
+    right->addWidget(pgCtrlSections, 1);
+}
+
+// "Общие": the reference clock, connecting at start and the device.
+QWidget* TfrmOptions::BuildCommonPage() {
     auto* pageCommon = new QWidget;
+    QFont bold = font();
+    bold.setBold(true);
     ChBox_gen_UseExtRefFreq =
         new QCheckBox(QStringLiteral("Использовать внешний источник опорной частоты"));
     ChBox_gen_UseExtRefFreq->setObjectName(QStringLiteral("ChBox_gen_UseExtRefFreq"));
@@ -103,7 +139,7 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     edt_RefFreq = new QLineEdit(QStringLiteral("25"));
     edt_RefFreq->setObjectName(QStringLiteral("edt_RefFreq"));
     edt_RefFreq->setValidator(
-        new QRegularExpressionValidator(TDMmain::cxEdRep_ChMask_FreqInMHz, edt_RefFreq));
+        new QRegularExpressionValidator(MaskExpression(TQvMask::FreqInMHz), edt_RefFreq));
     edtFreqScale = new QSpinBox;
     edtFreqScale->setObjectName(QStringLiteral("edtFreqScale"));
     edtFreqScale->setRange(4, 20);
@@ -142,47 +178,29 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     commonLayout->addWidget(chBox_comn_AutoConnect);
     commonLayout->addWidget(grpBox_Device);
     commonLayout->addStretch();
+    return pageCommon;
+}
 
-    // Colour pages.
-    auto colourPage = [](std::array<TQvColorBox**, 3> Boxes, const QString& Letter) {
-        auto* page = new QWidget;
-        auto* form = new QFormLayout(page);
-        const std::array<const char*, 3> suffix{"NameText", "On", "Off"};
-        const std::array<QString, 3> caption{QStringLiteral("Заголовок канала"),
-                                             QStringLiteral("Активная панель"),
-                                             QStringLiteral("Неактивная панель")};
-        for (std::size_t i = 0; i < 3; ++i) {
-            auto* box = new TQvColorBox;
-            box->setObjectName(QStringLiteral("clrBox_clr_ch") + Letter + QLatin1Char('_') +
-                               QString::fromLatin1(suffix[i]));
-            form->addRow(Buddy(caption[i], box), box);
-            *Boxes[i] = box;
-        }
-        return page;
-    };
-    QWidget* pageColours = new QWidget;
-    QWidget* pageColA = colourPage(
-        {&clrBox_clr_chA_NameText, &clrBox_clr_chA_On, &clrBox_clr_chA_Off}, QStringLiteral("A"));
-    QWidget* pageColB = colourPage(
-        {&clrBox_clr_chB_NameText, &clrBox_clr_chB_On, &clrBox_clr_chB_Off}, QStringLiteral("B"));
-
-    const std::array<std::pair<const char*, const char*>, 4> pageNames{{
-        {"tabSh_Common", "Общие"},
-        {"tabSh_clrs", "Цвета"},
-        {"tabSh_clr_chA", "Цвета: Канал A"},
-        {"tabSh_clr_chB", "Цвета: Канал B"},
-    }};
-    Pages = {pageCommon, pageColours, pageColA, pageColB};
-    for (std::size_t i = 0; i < Pages.size(); ++i) {
-        Pages[i]->setObjectName(QString::fromLatin1(pageNames[i].first));
-        Pages[i]->setWindowTitle(QString::fromUtf8(pageNames[i].second));
-        pgCtrlSections->addWidget(Pages[i]);
+// "Цвета: Канал …": the three colour pickers of one channel.
+QWidget* TfrmOptions::BuildColourPage(const QString& Letter, std::array<TQvColorBox**, 3> Boxes) {
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    const std::array<const char*, 3> suffix{"NameText", "On", "Off"};
+    const std::array<QString, 3> caption{QStringLiteral("Заголовок канала"),
+                                         QStringLiteral("Активная панель"),
+                                         QStringLiteral("Неактивная панель")};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* box = new TQvColorBox;
+        box->setObjectName(QStringLiteral("clrBox_clr_ch") + Letter + QLatin1Char('_') +
+                           QString::fromLatin1(suffix[i]));
+        form->addRow(Buddy(caption[i], box), box);
+        *Boxes[i] = box;
     }
-    auto* right = new QVBoxLayout(pnlOptions);
-    right->addWidget(lblSection);
-    right->addWidget(pgCtrlSections, 1);
+    return page;
+}
 
-    // OK and Cancel at the bottom.
+// OK and Cancel at the bottom.
+void TfrmOptions::BuildButtons() {
     pnlOkCancelButtons = new QWidget;
     pnlOkCancelButtons->setObjectName(QStringLiteral("pnlOkCancelButtons"));
     btnOK = new QPushButton(QStringLiteral("OK"));
@@ -196,14 +214,18 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+}
 
+void TfrmOptions::LayOutDialog() {
     auto* middle = new QHBoxLayout;
     middle->addWidget(pnlCategrs);
     middle->addWidget(pnlOptions, 1);
     auto* all = new QVBoxLayout(this);
     all->addLayout(middle, 1);
     all->addWidget(pnlOkCancelButtons);
+}
 
+void TfrmOptions::ConnectHandlers() {
     connect(
         treeViewCategrs, &QTreeWidget::currentItemChanged, this,
         Guarded([this](QTreeWidgetItem* Node, QTreeWidgetItem*) { treeViewCategrsChange(Node); }));
@@ -219,8 +241,6 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
             Guarded([this](int) { edtFreqScalePropertiesChange(); }));
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, Guarded([this] { ShowContextHelp(); }));
-
-    FormCreate();
 }
 
 void TfrmOptions::FormCreate() {

@@ -65,6 +65,13 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    void BuildCategoryTree();
+    void BuildSections();
+    QWidget* BuildCommonPage();
+    QWidget* BuildColourPage(const QString& Letter, std::array<TQvColorBox**, 3> Boxes);
+    void BuildButtons();
+    void LayOutDialog();
+    void ConnectHandlers();
     void FormCreate();
     void treeViewCategrsChange(QTreeWidgetItem* Node);
     void pgCtrlSectionsChange();

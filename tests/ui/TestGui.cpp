@@ -1,5 +1,6 @@
 // The program's windows driven by object name on the offscreen platform, against the instrument
 // behind the device factory, with a clock that never waits.
+#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
 #include "QvDevice.h"
@@ -12,7 +13,6 @@
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
 #include "frmMain.h"
-#include "DMmain.h"
 #include "frmOptions.h"
 
 #include <QAction>
@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -232,6 +233,8 @@ private slots:
     void AbsentUsbDeviceReportsConnectionFailure();
     void UpdateWritesBothPanelsInOneCycle();
     void CarrierEdgeCases();
+    void RefusedValueIsNamedInStatusBar_data();
+    void RefusedValueIsNamedInStatusBar();
     void CommaLocaleNormalisesSeparators();
     void FunctionKeysSwitchOutputs();
     void OutputSwitchWhileDisconnected();
@@ -648,6 +651,58 @@ void TestGui::CarrierEdgeCases() {
     QCOMPARE(ch.Phase(), 359.5);
     // "нет" with the output on is a plain sine.
     QCOMPARE(ch.Mode(), QGMdC_gen);
+    QVERIFY(p.Modal.Boxes.empty());
+}
+
+void TestGui::RefusedValueIsNamedInStatusBar_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("frequency above 200 MHz") << "edtFreq"
+                                             << "250"
+                                             << "1"
+                                             << "Несущая частота: допустимо от 0,4 до 200 МГц";
+    QTest::newRow("frequency below 0.4 MHz") << "edtFreq"
+                                             << "0,3"
+                                             << "1"
+                                             << "Несущая частота: допустимо от 0,4 до 200 МГц";
+    QTest::newRow("positive level") << "edtAmpl"
+                                    << "0,5"
+                                    << "0"
+                                    << "Уровень сигнала: не выше 0 dB";
+    QTest::newRow("phase of a whole turn") << "edtPhase"
+                                           << "360"
+                                           << "0"
+                                           << "Начальная фаза: допустимо от 0 до 360 °";
+    QTest::newRow("accepted frequency") << "edtFreq"
+                                        << "200"
+                                        << "200"
+                                        << "";
+    QTest::newRow("unchanged frequency") << "edtFreq"
+                                         << "1"
+                                         << "1"
+                                         << "";
+}
+
+void TestGui::RefusedValueIsNamedInStatusBar() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, notice);
+    TLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
+    TProgram p;
+    p.ShowActive();
+    p.B().actCh_SetMode->trigger();
+    QWidget* edit = p.Find<QWidget>(&p.B(), field.toLatin1().constData());
+    Type(edit, typed);
+    QTest::mouseClick(p.Main->btnGenUpdate, Qt::LeftButton);
+    // The value is dropped, the field shows what the channel kept, the status bar says why.
+    const QString now = qobject_cast<QLineEdit*>(edit)
+                            ? qobject_cast<QLineEdit*>(edit)->text()
+                            : qobject_cast<QComboBox*>(edit)->currentText();
+    QCOMPARE(now, shown);
+    QCOMPARE(p.Main->statusBar()->currentMessage(), notice);
     QVERIFY(p.Modal.Boxes.empty());
 }
 
