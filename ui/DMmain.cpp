@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvGen4StartValues.h"
+#include "QvHelpContext.h"
 #include "QvQtTimer.h"
 #include "frameCh.h"
 
@@ -65,8 +66,8 @@ QString TDMmain::DefaultIniPath() {
 }
 
 void TDMmain::DataModuleCreate() {
-    FIniPath = FSetup.IniPath.isEmpty() ? DefaultIniPath() : FSetup.IniPath;
-    QvAppOptionsRep.SetFileName(FIniPath.toStdString());
+    const QString iniPath = FSetup.IniPath.isEmpty() ? DefaultIniPath() : FSetup.IniPath;
+    QvAppOptionsRep.SetFileName(iniPath.toStdString());
     optAutoConnect = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Common", "AutoConnect", true);
     optRefFreq = QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", 25.0);
     optFreqScale = QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", 16);
@@ -172,28 +173,23 @@ void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) 
 }
 
 QString TDMmain::HelpPage(int Context) const {
-    switch (Context) {
-    case 2001:
-        return QStringLiteral("channel.html");
-    case 2002:
-        return QStringLiteral("carrier.html");
-    case 2003:
-        return QStringLiteral("tuning.html");
-    case 2004:
-        return QStringLiteral("intmod.html");
-    case 2005:
-        return QStringLiteral("extmod.html");
-    case 2006:
-        return QStringLiteral("sweep.html");
-    case 2007:
-        return QStringLiteral("keying.html");
-    case 2010:
-        return QStringLiteral("options.html");
-    case 2020:
-        return QStringLiteral("mainwindow.html");
-    default:
-        return QStringLiteral("index.html");
+    struct TPageOfContext {
+        TQvHelpContext Context;
+        const char* Page;
+    };
+    static constexpr TPageOfContext pages[] = {
+        {HC_Channel, "channel.html"},       {HC_Carrier, "carrier.html"},
+        {HC_Tuner, "tuning.html"},          {HC_IntMod, "intmod.html"},
+        {HC_ExtMod, "extmod.html"},         {HC_Sweep, "sweep.html"},
+        {HC_Keying, "keying.html"},         {HC_Options, "options.html"},
+        {HC_MainWindow, "mainwindow.html"},
+    };
+    for (const TPageOfContext& p : pages) {
+        if (p.Context == Context) {
+            return QString::fromLatin1(p.Page);
+        }
     }
+    return QStringLiteral("index.html");
 }
 
 void TDMmain::OpenHelpPage(const QString& Page) {
@@ -224,7 +220,7 @@ bool TDMmain::ApplicationEventsMainHelp(int Command, long Data, bool& CallDefaul
     case HELP_SETPOPUP_POS:
         return false;
     default:
-        OpenHelpPage(HelpPage(0));
+        OpenHelpPage(HelpPage(HC_None));
         return true;
     }
 }

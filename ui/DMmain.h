@@ -5,6 +5,7 @@
 #include "QvAppOptionsRepository.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
+#include "QvPanelColors.h"
 
 #include <QColor>
 #include <QObject>
@@ -63,14 +64,12 @@ public:
     explicit TDMmain(TDMmainSetup Setup, QObject* Parent = nullptr);
     ~TDMmain() override;
 
-    // Help contexts and the commands the help event understands.
+    // The help commands the program itself issues or treats apart; any other opens the contents.
     enum : int {
         HELP_CONTEXT = 1,
         HELP_QUIT = 2,
         HELP_CONTENTS = 3,
-        HELP_HELPONHELP = 4,
         HELP_CONTEXTPOPUP = 8,
-        HELP_FINDER = 11,
         HELP_SETPOPUP_POS = 13,
     };
 
@@ -84,11 +83,13 @@ public:
     void QvGenADCTimer(TQvGen4Channel& Channel);
     void QvGenChModeChange(TQvGen4Channel& Channel, bool ByCompat);
     void QvGenGenResponseWait(TQvGen4& Sender);
+    // The over-modulation question (not an old variant of anything): may the level be lowered
+    // to Amplitude, the highest carrier amplitude that does not overflow?
     void OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude);
 
     // The application's help event; false when the request is refused.
     bool ApplicationEventsMainHelp(int Command, long Data, bool& CallDefault);
-    // The page a help context opens (the contents for an unknown one).
+    // The page a help context (TQvHelpContext) opens; the contents for any other.
     QString HelpPage(int Context) const;
     // Opens an address in the desktop's browser.
     void OpenUrl(const QUrl& Url) const;
@@ -107,8 +108,8 @@ public:
 
     // Styles of the channel panels: the common editor style and one per channel based on it.
     TQvEdStyle cxEdStyleCtrlMain{0, 0, nullptr, 12};
-    TQvEdStyle cxEdStyle_ChA{12632319, 13816556, nullptr, 12};
-    TQvEdStyle cxEdStyle_ChB{16761024, 15520466, nullptr, 12};
+    TQvEdStyle cxEdStyle_ChA{QvStartColorsChA.On, QvStartColorsChA.Off, nullptr, 12};
+    TQvEdStyle cxEdStyle_ChB{QvStartColorsChB.On, QvStartColorsChB.Off, nullptr, 12};
 
     // Declared first: destroyed last, after the options are saved; its destruction sends the
     // reset frame and closes the link.
@@ -129,8 +130,6 @@ public:
     TQvAppBoolOption* optUseExtFreq = nullptr;  // Gen/UseExtFreq: external reference
     TQvAppStrOption* optDevice = nullptr;       // Common/Device: "usb" or "virtual"
 
-    QString IniPath() const { return FIniPath; }
-
 signals:
     // The generator connected or disconnected (or failed to).
     void GenActiveChanged();
@@ -146,5 +145,4 @@ private:
     void OpenHelpPage(const QString& Page);
 
     TDMmainSetup FSetup;
-    QString FIniPath;
 };

@@ -90,8 +90,8 @@ int ColorToBGR(const QColor& Color) {
     return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
 }
 
-void SetHelpContext(QWidget* Widget, int Context) {
-    Widget->setProperty(HelpContextProperty, Context);
+void SetHelpContext(QWidget* Widget, TQvHelpContext Context) {
+    Widget->setProperty(HelpContextProperty, static_cast<int>(Context));
 }
 
 int HelpContextOf(const QWidget* Widget) {

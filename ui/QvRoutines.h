@@ -2,6 +2,8 @@
 // colours kept as 0x00BBGGRR integers, and the help context a widget carries.
 #pragma once
 
+#include "QvHelpContext.h"
+
 #include <QColor>
 #include <QString>
 
@@ -40,5 +42,5 @@ QColor ColorFromBGR(int Value);
 int ColorToBGR(const QColor& Color);
 
 // Help contexts travel as a property of the widget; the nearest ancestor's context counts.
-void SetHelpContext(QWidget* Widget, int Context);
+void SetHelpContext(QWidget* Widget, TQvHelpContext Context);
 int HelpContextOf(const QWidget* Widget);

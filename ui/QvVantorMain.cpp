@@ -1,25 +1,30 @@
 #include "QvVantorMain.h"
 
-#include "frmAbout.h"
-#include "QvApplication.h"
-#include "frmMain.h"
 #include "DMmain.h"
+#include "QvApplication.h"
+#include "frameCh.h"
+#include "frmAbout.h"
+#include "frmMain.h"
 #include "frmOptions.h"
 
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 TQvCommandLine ParseCommandLine(const QStringList& Args) {
     TQvCommandLine cl;
-    for (int i = 0; i < Args.size(); ++i) {
-        const QString& a = Args[i];
+    // A request for help wins over anything else on the line, even what we do not understand.
+    for (const QString& a : Args) {
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             cl.Help = true;
-        } else if (a == QLatin1String("--virtual")) {
+            return cl;
+        }
+    }
+    for (int i = 0; i < Args.size(); ++i) {
+        const QString& a = Args[i];
+        if (a == QLatin1String("--virtual")) {
             cl.Virtual = true;
         } else if (a == QLatin1String("--trace")) {
             if (i + 1 >= Args.size() || Args[i + 1].isEmpty()) {
@@ -55,11 +60,13 @@ QString CommandLineHelp() {
 
 int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& AfterStart) {
     // The help must work without a display, so it is answered before the toolkit starts.
+    QStringList rawArgs;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
-            return 0;
-        }
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    }
+    if (ParseCommandLine(rawArgs).Help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
     }
 
     TQvApplication app(argc, argv);
@@ -95,7 +102,8 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     try {
         DMmain = std::make_unique<TDMmain>(std::move(setup));
         frmMain = std::make_unique<TfrmMain>(*DMmain);
-        frmOptions = std::make_unique<TfrmOptions>(*DMmain, *frmMain, frmMain.get());
+        frmOptions = std::make_unique<TfrmOptions>(*DMmain, *frmMain->frameChA, *frmMain->frameChB,
+                                                   frmMain.get());
         frmMain->frmOptions = frmOptions.get();
         frmAbout = std::make_unique<TfrmAbout>(frmMain.get());
         frmMain->show();

@@ -12,8 +12,8 @@ class TfrmMain;
 struct TQvCommandLine {
     bool Virtual = false; // the virtual instrument for this run; the INI file is not touched
     QString TracePath;    // append every link write to this file
-    bool Help = false;
-    QString Error; // a command line we do not understand
+    bool Help = false;    // --help or -h anywhere: print the usage and stop
+    QString Error;        // a command line we do not understand
 };
 
 // Arguments after the program's name; options of the toolkit are removed already.

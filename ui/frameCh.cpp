@@ -24,18 +24,18 @@ namespace {
 
 struct TPageInfo {
     const char* Name;
-    int HelpContext;
+    TQvHelpContext HelpContext;
     const char* Caption;
 };
 
 constexpr std::array<TPageInfo, 7> PageInfo{{
-    {"tabSh_None", 0, nullptr},
-    {"tabSh_Tuner", 2003, "Ручная подстройка"},
-    {"tabSh_IntMod", 2004, "Внутренняя модуляция"},
-    {"tabSh_ExtMod", 2005, "Модуляция внешним сигналом"},
-    {"tabSh_LFMm", 2006, "ЛЧМ"},
-    {"tabSh_LFMd", 2006, "Синхронная ЛЧМ"},
-    {"tabSh_xSK", 2007, "xSK"},
+    {"tabSh_None", HC_None, nullptr},
+    {"tabSh_Tuner", HC_Tuner, "Ручная подстройка"},
+    {"tabSh_IntMod", HC_IntMod, "Внутренняя модуляция"},
+    {"tabSh_ExtMod", HC_ExtMod, "Модуляция внешним сигналом"},
+    {"tabSh_LFMm", HC_Sweep, "ЛЧМ"},
+    {"tabSh_LFMd", HC_Sweep, "Синхронная ЛЧМ"},
+    {"tabSh_xSK", HC_Keying, "xSK"},
 }};
 
 // The page each selector item shows; the sweep item leaves the choice of its page to the main
@@ -58,11 +58,10 @@ void SetBackground(QWidget* Widget, const QColor& Color) {
 TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
     : QFrame(Parent), DM(DM_), Channel(Channel_) {
     QFont editorFont = font();
-    editorFont.setPixelSize(12);
+    editorFont.setPixelSize(DM.cxEdStyleCtrlMain.FontPixelSize);
     setFont(editorFont);
-    SetHelpContext(this, 2001);
+    SetHelpContext(this, HC_Channel);
     ChLetter = IsChannelA() ? 'A' : 'B';
-    cxEdStyle_Channel.Color = 12632319;
 
     BuildOutputSwitch();
     BuildCarrierGroup();
@@ -90,7 +89,7 @@ void TframeCh::BuildOutputSwitch() {
     chBox_ChOpen->setFont(big);
     chBox_ChOpen->setToolTip(actCh_SetMode->toolTip());
     chBox_ChOpen->setStatusTip(actCh_SetMode->statusTip());
-    SetHelpContext(chBox_ChOpen, 2001);
+    SetHelpContext(chBox_ChOpen, HC_Channel);
     // The box is the action's face: a click runs the action, the action's state shows here.
     connect(chBox_ChOpen, &QCheckBox::clicked, this, [this](bool) {
         chBox_ChOpen->setChecked(actCh_SetMode->isChecked());
@@ -103,7 +102,7 @@ void TframeCh::BuildOutputSwitch() {
 void TframeCh::BuildCarrierGroup() {
     GrpBox_Sinus = new QGroupBox(QStringLiteral("Синус"));
     GrpBox_Sinus->setObjectName(QStringLiteral("GrpBox_Sinus"));
-    SetHelpContext(GrpBox_Sinus, 2002);
+    SetHelpContext(GrpBox_Sinus, HC_Carrier);
 
     edtFreq = MakeMaskedEdit("edtFreq", TQvMask::FreqInMHz, QStringLiteral("1"));
 
@@ -209,7 +208,7 @@ QString TframeCh::PageCaption(TPage Index) {
     return caption ? QString::fromUtf8(caption) : QString();
 }
 
-int TframeCh::PageHelpContext(TPage Index) {
+TQvHelpContext TframeCh::PageHelpContext(TPage Index) {
     return PageInfo[static_cast<std::size_t>(Index)].HelpContext;
 }
 
@@ -217,7 +216,7 @@ int TframeCh::PageHelpContext(TPage Index) {
 void TframeCh::LayOutPanel() {
     grBoxChParams = new QGroupBox(QStringLiteral(" "));
     grBoxChParams->setObjectName(QStringLiteral("grBoxChParams"));
-    SetHelpContext(grBoxChParams, 2001);
+    SetHelpContext(grBoxChParams, HC_Channel);
 
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(lblChMode);
@@ -268,7 +267,6 @@ bool TframeCh::IsChannelA() const {
 }
 
 void TframeCh::SetNameTextColor(int Color) {
-    FNameTextColor = Color;
     QPalette pal = chBox_ChOpen->palette();
     pal.setColor(QPalette::WindowText, ColorFromBGR(Color));
     pal.setColor(QPalette::ButtonText, ColorFromBGR(Color));
@@ -278,8 +276,9 @@ void TframeCh::SetNameTextColor(int Color) {
 void TframeCh::InitPanel() {
     const std::string section = std::string("Ch") + ChLetter;
     TQvAppOptionsRepository& rep = DM.QvAppOptionsRep;
-    optNameTextClr = rep.AddAppColorOption(FOptionOwner, section, "NameTextClr",
-                                           static_cast<TQvColor>(FNameTextColor));
+    optNameTextClr = rep.AddAppColorOption(
+        FOptionOwner, section, "NameTextClr",
+        static_cast<TQvColor>(ColorToBGR(chBox_ChOpen->palette().color(QPalette::WindowText))));
     optOnColor = rep.AddAppColorOption(FOptionOwner, section, "OnColor",
                                        static_cast<TQvColor>(cxEdStyle_Channel.Color));
     optOffColor =
@@ -294,6 +293,16 @@ void TframeCh::InitPanel() {
     IntModPage->InitPage();
     // The keying page's handlers follow here.
     UpdateGenChannel();
+}
+
+TQvPanelColors TframeCh::ColorOptions() const {
+    return {optNameTextClr->GetValue(), optOnColor->GetValue(), optOffColor->GetValue()};
+}
+
+void TframeCh::SetColorOptions(const TQvPanelColors& Colors) {
+    optNameTextClr->SetValue(Colors.NameText);
+    optOnColor->SetValue(Colors.On);
+    optOffColor->SetValue(Colors.Off);
 }
 
 void TframeCh::ApplyColorOptions(bool Reload) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "DMmain.h"
+#include "QvHelpContext.h"
+#include "QvPanelColors.h"
 #include "QvPanelFields.h"
 
 #include <QFrame>
@@ -24,7 +26,7 @@ class TQvExtModPage;
 class TQvIntModPage;
 class TQvTunerPage;
 
-class TframeCh final : public QFrame {
+class TframeCh final : public QFrame, public TQvPanelColorOptions {
     Q_OBJECT
 public:
     using TPanelEvent = std::function<void(TframeCh& Panel)>;
@@ -77,7 +79,7 @@ public:
     void PlugPage(TPage Index, QWidget* Page);
     static QString PageName(TPage Index);    // tabSh_None, tabSh_Tuner, …
     static QString PageCaption(TPage Index); // the caption of the page's group box
-    static int PageHelpContext(TPage Index);
+    static TQvHelpContext PageHelpContext(TPage Index);
 
     // Writes Value through Set and reads back with Get what the model kept. When that differs
     // (the model refused Value and kept its old one), raises ValueRefused with the allowed
@@ -132,8 +134,11 @@ public:
     TQvExtModPage* ExtModPage;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
-    int NameTextColor() const { return FNameTextColor; }
     void SetNameTextColor(int Color);
+
+    // The three colour options, for the options dialog.
+    TQvPanelColors ColorOptions() const override;
+    void SetColorOptions(const TQvPanelColors& Colors) override;
 
 signals:
     // A value typed into a field was refused by the model; Notice names the field and the
@@ -153,6 +158,5 @@ private:
     void edtTextValidate(QLineEdit* Edit);
     void SetSelectorSilently(int Item);
 
-    int FNameTextColor = 0;
     TQvAppOptionOwner FOptionOwner;
 };

@@ -37,12 +37,12 @@ QAction* MakeAction(QObject* Owner, const char* Name, const QString& Caption,
 }
 
 // The settings of one panel that the window's form gives it.
-void SetUpPanel(TframeCh& Panel, char Letter, int NameColor, int PanelColor,
+void SetUpPanel(TframeCh& Panel, char Letter, const TQvPanelColors& Colors,
                 const QKeySequence& Shortcut) {
     const QString letter{QLatin1Char(Letter)};
     Panel.chBox_ChOpen->setText(QStringLiteral("Канал ") + letter);
-    Panel.SetNameTextColor(NameColor);
-    Panel.cxEdStyle_Channel.Color = PanelColor;
+    Panel.SetNameTextColor(Colors.NameText);
+    Panel.cxEdStyle_Channel.Color = Colors.On;
     Panel.actCh_SetMode->setText(QStringLiteral("Выход канала &") + letter);
     Panel.actCh_SetMode->setShortcut(Shortcut);
     Panel.pgCtrlChModes->setCurrentIndex(TframeCh::PageNone);
@@ -56,7 +56,7 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    SetHelpContext(this, 2020);
+    SetHelpContext(this, HC_MainWindow);
 
     BuildActions();
     BuildToolBar();
@@ -198,8 +198,8 @@ void TfrmMain::BuildChannelPanels() {
     sides->addWidget(pnlChB);
     pnlChannels->setFixedSize(640, 451);
     setCentralWidget(pnlChannels);
-    SetUpPanel(*frameChA, 'A', 192, 12632319, QKeySequence(Qt::Key_F2));
-    SetUpPanel(*frameChB, 'B', 12582912, 16761024, QKeySequence(Qt::Key_F3));
+    SetUpPanel(*frameChA, 'A', QvStartColorsChA, QKeySequence(Qt::Key_F2));
+    SetUpPanel(*frameChB, 'B', QvStartColorsChB, QKeySequence(Qt::Key_F3));
     for (TframeCh* frame : {frameChA, frameChB}) {
         connect(frame, &TframeCh::ValueRefused, this, [this](const QString& Notice) {
             statusBar()->showMessage(Notice, RefusalNoticeMs);
@@ -381,7 +381,8 @@ void TfrmMain::actOnHelpContextExecute() {
     // F1: the help of the focused control's context, else of the window.
     const int context = HelpContextOf(focusWidget() ? focusWidget() : this);
     bool callDefault = false;
-    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : 2020, callDefault);
+    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : HC_MainWindow,
+                                 callDefault);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* Event) {

@@ -46,7 +46,7 @@ public:
 
     QToolBar* ToolBarMain;
     QToolButton* btnGenUpdate;
-    QPushButton* btnTzweb;
+    QPushButton* btnTzweb; // the maker's logo at the right of the tool bar; opens the home page
     QWidget* pnlChannels;
     QWidget* pnlChA;
     QWidget* pnlChB;
@@ -60,7 +60,7 @@ public:
     QAction* act_OptionsSet;
     QAction* act_UpdateChls;
     QAction* actOnHelpContext;
-    QAction* act_TzwebPage;
+    QAction* act_TzwebPage; // "Домашняя страница": the maker's home page
     QAction* actHelpContents;
     QAction* miExit;
     QAction* miHelpAbout;
@@ -82,8 +82,8 @@ private:
     void act_UpdateChlsExecute();
     void act_OptionsSetExecute();
     void miHelpAboutClick();
-    void act_TzwebPageExecute();
-    void btnTzwebClick();
+    void act_TzwebPageExecute(); // opens the maker's home page in the browser
+    void btnTzwebClick(); // the logo: the home page, then the focus back to "Обновить"
     void actHelpContentsExecute();
     void actOnHelpContextExecute();
 };

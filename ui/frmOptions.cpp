@@ -3,10 +3,9 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
+#include "QvPanelColors.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
-#include "frameCh.h"
-#include "frmMain.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -40,15 +39,16 @@ QLabel* Buddy(const QString& Caption, QWidget* Field) {
 
 } // namespace
 
-TfrmOptions::TfrmOptions(TDMmain& DM_, TfrmMain& Main_, QWidget* Parent)
-    : QDialog(Parent), DM(DM_), Main(Main_) {
+TfrmOptions::TfrmOptions(TDMmain& DM_, TQvPanelColorOptions& ColorsA, TQvPanelColorOptions& ColorsB,
+                         QWidget* Parent)
+    : QDialog(Parent), DM(DM_), FColorsA(ColorsA), FColorsB(ColorsB) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Параметры"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
     setFixedSize(600, 417);
-    SetHelpContext(this, 2010);
+    SetHelpContext(this, HC_Options);
 
     BuildCategoryTree();
     BuildSections();
@@ -256,7 +256,7 @@ bool TfrmOptions::event(QEvent* Event) {
         QWhatsThis::leaveWhatsThisMode();
         QvGuard([this] {
             bool callDefault = false;
-            DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, 2010, callDefault);
+            DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, HC_Options, callDefault);
         });
         return true;
     }
@@ -266,7 +266,8 @@ bool TfrmOptions::event(QEvent* Event) {
 void TfrmOptions::ShowContextHelp() {
     const int context = HelpContextOf(focusWidget() ? focusWidget() : this);
     bool callDefault = false;
-    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : 2010, callDefault);
+    DM.ApplicationEventsMainHelp(TDMmain::HELP_CONTEXT, context ? context : HC_Options,
+                                 callDefault);
 }
 
 void TfrmOptions::treeViewCategrsChange(QTreeWidgetItem* Node) {
@@ -339,15 +340,15 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     if (Reload) {
         DM.QvAppOptionsRep.LoadOptions();
     }
-    TframeCh& a = *Main.frameChA;
-    TframeCh& b = *Main.frameChB;
+    const TQvPanelColors a = FColorsA.ColorOptions();
+    const TQvPanelColors b = FColorsB.ColorOptions();
     chBox_comn_AutoConnect->setChecked(DM.optAutoConnect->Value());
-    clrBox_clr_chA_NameText->SetColorValue(a.optNameTextClr->GetValue());
-    clrBox_clr_chB_NameText->SetColorValue(b.optNameTextClr->GetValue());
-    clrBox_clr_chA_On->SetColorValue(a.optOnColor->GetValue());
-    clrBox_clr_chB_On->SetColorValue(b.optOnColor->GetValue());
-    clrBox_clr_chA_Off->SetColorValue(a.optOffColor->GetValue());
-    clrBox_clr_chB_Off->SetColorValue(b.optOffColor->GetValue());
+    clrBox_clr_chA_NameText->SetColorValue(a.NameText);
+    clrBox_clr_chB_NameText->SetColorValue(b.NameText);
+    clrBox_clr_chA_On->SetColorValue(a.On);
+    clrBox_clr_chB_On->SetColorValue(b.On);
+    clrBox_clr_chA_Off->SetColorValue(a.Off);
+    clrBox_clr_chB_Off->SetColorValue(b.Off);
     ChBox_gen_UseExtRefFreq->setChecked(DM.optUseExtFreq->Value());
     ChBox_gen_UseExtRefFreqPropertiesChange();
     edt_RefFreq->setText(FloatToStr(DM.optRefFreq->Value()));
@@ -361,15 +362,11 @@ void TfrmOptions::ControlsToOptions(bool Save) {
     // Converted before anything is copied, so that a text that is no number leaves every
     // option as it was instead of half of them changed.
     const double refFreq = StrToFloat(edt_RefFreq->text());
-    TframeCh& a = *Main.frameChA;
-    TframeCh& b = *Main.frameChB;
     DM.optAutoConnect->SetValue(chBox_comn_AutoConnect->isChecked());
-    a.optNameTextClr->SetValue(clrBox_clr_chA_NameText->ColorValue());
-    b.optNameTextClr->SetValue(clrBox_clr_chB_NameText->ColorValue());
-    a.optOnColor->SetValue(clrBox_clr_chA_On->ColorValue());
-    b.optOnColor->SetValue(clrBox_clr_chB_On->ColorValue());
-    a.optOffColor->SetValue(clrBox_clr_chA_Off->ColorValue());
-    b.optOffColor->SetValue(clrBox_clr_chB_Off->ColorValue());
+    FColorsA.SetColorOptions({clrBox_clr_chA_NameText->ColorValue(),
+                              clrBox_clr_chA_On->ColorValue(), clrBox_clr_chA_Off->ColorValue()});
+    FColorsB.SetColorOptions({clrBox_clr_chB_NameText->ColorValue(),
+                              clrBox_clr_chB_On->ColorValue(), clrBox_clr_chB_Off->ColorValue()});
     DM.optUseExtFreq->SetValue(ChBox_gen_UseExtRefFreq->isChecked());
     DM.optRefFreq->SetValue(refFreq);
     DM.optFreqScale->SetValue(edtFreqScale->value());

@@ -20,13 +20,15 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TDMmain;
-class TfrmMain;
 class TQvColorBox;
+class TQvPanelColorOptions;
 
 class TfrmOptions final : public QDialog {
     Q_OBJECT
 public:
-    TfrmOptions(TDMmain& DM, TfrmMain& Main, QWidget* Parent = nullptr);
+    // ColorsA and ColorsB: the colour options of the panels of channel A and B.
+    TfrmOptions(TDMmain& DM, TQvPanelColorOptions& ColorsA, TQvPanelColorOptions& ColorsB,
+                QWidget* Parent = nullptr);
 
     void OptionsToControls(bool Reload);
     void ControlsToOptions(bool Save);
@@ -81,7 +83,8 @@ private:
     void ShowContextHelp();
 
     TDMmain& DM;
-    TfrmMain& Main;
+    TQvPanelColorOptions& FColorsA;
+    TQvPanelColorOptions& FColorsB;
     // The reference-frequency text the multiplier was last computed from (or that the options
     // put there): leaving the field without changing it keeps the multiplier as it is.
     QString FRefFreqTaken;

@@ -146,7 +146,7 @@ struct TProgram {
         };
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
-        Options = std::make_unique<TfrmOptions>(*DM, *Main, Main.get());
+        Options = std::make_unique<TfrmOptions>(*DM, *Main->frameChA, *Main->frameChB, Main.get());
         Main->frmOptions = Options.get();
     }
     ~TProgram() {
@@ -318,6 +318,8 @@ void TestGui::CommandLine() {
     QCOMPARE(cl.TracePath, QStringLiteral("/tmp/x.log"));
     QCOMPARE(ParseCommandLine({QStringLiteral("--trace=/a")}).TracePath, QStringLiteral("/a"));
     QVERIFY(ParseCommandLine({QStringLiteral("--help")}).Help);
+    // Help is answered before anything on the line is judged.
+    QVERIFY(ParseCommandLine({QStringLiteral("--bogus"), QStringLiteral("-h")}).Help);
     QVERIFY(!ParseCommandLine({QStringLiteral("--trace")}).Error.isEmpty());
     QVERIFY(!ParseCommandLine({QStringLiteral("--bogus")}).Error.isEmpty());
     QVERIFY(CommandLineHelp().contains(QStringLiteral("--virtual")));
