@@ -14,9 +14,6 @@
 #include <QVBoxLayout>
 
 TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
-    setObjectName(QStringLiteral("tabSh_ExtMod"));
-    SetHelpContext(this, 2005);
-
     cmbBox_ExtModBy = new QComboBox;
     cmbBox_ExtModBy->setObjectName(QStringLiteral("cmbBox_ExtModBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
@@ -46,7 +43,7 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
                 Guarded([this, option](bool) { chBox_ExtModA12PropertiesChange(option); }));
     }
 
-    auto* box = new QGroupBox(QStringLiteral("Модуляция внешним сигналом"));
+    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageExtMod));
     box->setObjectName(QStringLiteral("grBox_ExtMod"));
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");

@@ -59,9 +59,6 @@ TQvGen4AFPModes TQvIntModPage::TypeOfItem(int Item) {
 }
 
 TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
-    setObjectName(QStringLiteral("tabSh_IntMod"));
-    SetHelpContext(this, 2004);
-
     cmbBox_IntModBy = new QComboBox;
     cmbBox_IntModBy->setObjectName(QStringLiteral("cmbBox_IntModBy"));
     for (TQvGen4AFPModes type : {QGAFPms_freq, QGAFPms_phase, QGAFPms_ampl}) {
@@ -112,7 +109,7 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     bold.setBold(true);
     lblIntMod_RdsCnt->setFont(bold);
 
-    auto* box = new QGroupBox(QStringLiteral("Внутренняя модуляция"));
+    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageIntMod));
     box->setObjectName(QStringLiteral("grBox_IntMod"));
     // Top to bottom in the order the operator sets things up; the optional rows (coefficient,
     // duplex option, minimum count) take no room while hidden, so the page fits the panel.

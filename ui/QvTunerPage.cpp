@@ -23,9 +23,6 @@ constexpr int KiloHertzFromItem = 3;
 } // namespace
 
 TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
-    setObjectName(QStringLiteral("tabSh_Tuner"));
-    SetHelpContext(this, 2003);
-
     cmbBox_TunerBy = new QComboBox;
     cmbBox_TunerBy->setObjectName(QStringLiteral("cmbBox_TunerBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
@@ -60,7 +57,7 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     connect(actADCvalueButton, &QAction::triggered, this,
             Guarded([this](bool) { edtADCvalueButtonClick(); }));
 
-    auto* box = new QGroupBox(QStringLiteral("Ручная подстройка"));
+    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageTuner));
     box->setObjectName(QStringLiteral("grBox_Tuner"));
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
