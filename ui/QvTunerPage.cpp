@@ -128,16 +128,23 @@ void TQvTunerPage::ShowADCControls(bool Visible) {
 void TQvTunerPage::edtADCvalueButtonClick() {
     TQvGen4Channel& ch = Panel.Channel;
     const double code = ch.Tuner.ADCValue();
-    // Written directly, outside a write pass: with automatic update on, at once.
+    // Written directly, outside a write pass: with automatic update on, at once. A reading the
+    // carrier cannot take (below 0.4 MHz, above full scale) is named in the status bar.
     switch (ch.Tuner.Type()) {
     case QGAFPms_freq:
-        ch.Set_sinFrequency(ch.Owner().Conv_CodeToFreq(code) / 1000);
+        Panel.WriteChecked(
+            TframeCh::FreqAllowed(), ch.Owner().Conv_CodeToFreq(code) / 1000,
+            [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
         break;
     case QGAFPms_ampl:
-        ch.Set_sinAmplitude(TQvGen4::Conv_CodeToAmpl(code));
+        Panel.WriteChecked(
+            TframeCh::AmplAllowed(), TQvGen4::Conv_CodeToAmpl(code),
+            [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
         break;
     case QGAFPms_phase:
-        ch.SetPhase(RoundTo(TQvGen4::Conv_CodeToPhase(code), -3));
+        Panel.WriteChecked(
+            TframeCh::PhaseAllowed(), RoundTo(TQvGen4::Conv_CodeToPhase(code), -3),
+            [&ch](double v) { ch.SetPhase(v); }, [&ch] { return ch.Phase(); });
         break;
     }
     Panel.ShowSineParams();

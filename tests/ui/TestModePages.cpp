@@ -177,6 +177,7 @@ private slots:
     void AdcReadingFormats();
     void AdcButtonWritesTheCarrier_data();
     void AdcButtonWritesTheCarrier();
+    void AdcButtonRefusalIsNamed();
     void ShapeCoefficient_data();
     void ShapeCoefficient();
     void SynthesizerMemoryDropsAmplitude();
@@ -382,6 +383,25 @@ void TestModePages::AdcButtonWritesTheCarrier() {
     QCOMPARE(text, shown);
     const TQvOutputState& out = p.Out(QGCN_A);
     QCOMPARE(parameter == 2 ? out.FreqWord : parameter == 1 ? out.PhaseWord : out.AmplWord, word);
+    QVERIFY(p.Boxes.isEmpty());
+}
+
+void TestModePages::AdcButtonRefusalIsNamed() {
+    TProgram p;
+    // 0.4 MHz tuned down by the full ±750 kHz: the reading wraps round to about 399.6 MHz.
+    p.Instr->SetAdcInput(QvConstantInput(-1));
+    p.A().edtFreq->setText(QStringLiteral("0.4"));
+    p.Combo(p.A(), "cmbBox_TunerBy")->setCurrentIndex(2);
+    p.Combo(p.A(), "cmbBox_TunerScale")->setCurrentIndex(5);
+    p.Start(p.A(), TframeCh::ItemTuner);
+    p.Poll(p.Gen().ChA);
+    QLineEdit* adc = p.Edit(p.A(), "edtADCvalue");
+    QVERIFY(adc->text().endsWith(QStringLiteral(" кГц")));
+    adc->setFocus();
+    QTest::keyClick(adc, Qt::Key_Space);
+    QCOMPARE(p.Gen().ChA.Frequency(), 400.0);
+    QCOMPARE(p.A().edtFreq->text(), QStringLiteral("0.4"));
+    QCOMPARE(p.Status(), QStringLiteral("Несущая частота: допустимо от 0.4 до 200 МГц"));
     QVERIFY(p.Boxes.isEmpty());
 }
 
