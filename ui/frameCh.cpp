@@ -475,6 +475,7 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
+    // The readings count in use, from whichever memory holds the table.
     if (ch.Mode() == QGMdC_IntModulation) {
         IntModPage->ShowReadingsCount(ch.IntModulation.RdsCnt());
     } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
