@@ -129,9 +129,10 @@ public:
     QComboBox* cmbBoxChMode;
     QStackedWidget* pgCtrlChModes;
     std::array<QWidget*, 7> Pages{};
-    TQvTunerPage* TunerPage;
-    TQvIntModPage* IntModPage;
-    TQvExtModPage* ExtModPage;
+    // The tuning and modulation pages (owned through pgCtrlChModes).
+    TQvTunerPage* TunerPage = nullptr;
+    TQvIntModPage* IntModPage = nullptr;
+    TQvExtModPage* ExtModPage = nullptr;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);
