@@ -131,7 +131,7 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     rds->setContentsMargins(6, 0, 6, 2);
     rds->setVerticalSpacing(2);
     rds->addWidget(rdBtnIntMod_ramMK, 0, 0);
-    rds->addWidget(rdBtnIntMod_ramDDS, 0, 1);
+    rds->addWidget(rdBtnIntMod_ramDDS, 0, 1, 1, 3);
     auto* used = new QLabel(QStringLiteral("Использовано"));
     used->setObjectName(QStringLiteral("lblIntMod_RdsUsed"));
     rds->addWidget(used, 1, 0);
@@ -140,7 +140,7 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     lblIntMod_RdsCntMin->setObjectName(QStringLiteral("lblIntMod_RdsCntMin"));
     lblIntMod_RdsCntMin->setBuddy(edtIntMod_RdsCntMin);
     edtIntMod_RdsCntMin->setAccessibleName(lblIntMod_RdsCntMin->text());
-    edtIntMod_RdsCntMin->setMaximumWidth(60);
+    edtIntMod_RdsCntMin->setMaximumWidth(48); // four digits
     rds->addWidget(lblIntMod_RdsCntMin, 1, 2, Qt::AlignRight);
     rds->addWidget(edtIntMod_RdsCntMin, 1, 3);
     rds->setColumnStretch(1, 1);
