@@ -60,6 +60,7 @@ struct TProgram {
     std::unique_ptr<TDMmain> DM;
     std::unique_ptr<TfrmMain> Main;
     QStringList Boxes;
+    std::vector<QUrl> OpenedUrls;
     QTimer BoxCloser;
 
     TProgram() {
@@ -69,7 +70,10 @@ struct TProgram {
         setup.HelpDir = Dir.filePath(QStringLiteral("help"));
         setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
         setup.TimerFactory = TQvGen4ManualTimer::Factory();
-        setup.OpenUrl = [](const QUrl&) { return true; };
+        setup.OpenUrl = [this](const QUrl& Url) {
+            OpenedUrls.push_back(Url);
+            return true;
+        };
         setup.LinkFactory = [this](TQvDevice) -> std::unique_ptr<TQvGen4Link> {
             auto tap = std::make_unique<TCycleTap>(Instr);
             Tap = tap.get();
@@ -189,6 +193,8 @@ private slots:
     void OperatorSetsUpEachMode();
     void TabWalksEachPage_data();
     void TabWalksEachPage();
+    void HelpOfEachPage_data();
+    void HelpOfEachPage();
 };
 
 void TestModePages::RangeItemsWriteTheirCodes_data() {
@@ -816,6 +822,32 @@ void TestModePages::TabWalksEachPage() {
         QVERIFY2(!now->accessibleName().isEmpty() || qobject_cast<QAbstractButton*>(now),
                  qPrintable(name));
     }
+}
+
+void TestModePages::HelpOfEachPage_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("tuning") << int(TframeCh::ItemTuner) << "cmbBox_TunerScale"
+                            << "tuning.html";
+    QTest::newRow("internal modulation") << int(TframeCh::ItemIntMod) << "edt_IntModFm"
+                                         << "intmod.html";
+    QTest::newRow("external modulation") << int(TframeCh::ItemExtMod) << "cmbBox_ExtModBy"
+                                         << "extmod.html";
+}
+
+void TestModePages::HelpOfEachPage() {
+    QFETCH(int, mode);
+    QFETCH(QString, field);
+    QFETCH(QString, page);
+    TProgram p;
+    p.A().cmbBoxChMode->setCurrentIndex(mode);
+    auto* w = p.Find<QWidget>(&p.A(), field.toLatin1().constData());
+    w->setFocus();
+    // F1 on a field of the page opens the page's help.
+    QTest::keyClick(w, Qt::Key_F1);
+    QCOMPARE(p.OpenedUrls.size(), std::size_t{1});
+    QCOMPARE(p.OpenedUrls[0].fileName(), page);
 }
 
 int main(int argc, char** argv) {
