@@ -149,6 +149,16 @@ struct TProgram {
     }
 };
 
+// The system's number format for the life of the scope.
+class TLocaleScope {
+public:
+    explicit TLocaleScope(const QLocale& L) : FOld(QLocale()) { QLocale::setDefault(L); }
+    ~TLocaleScope() { QLocale::setDefault(FOld); }
+
+private:
+    QLocale FOld;
+};
+
 QString Texts(const QComboBox* Box) {
     QStringList items;
     for (int i = 0; i < Box->count(); ++i) {
@@ -185,6 +195,7 @@ private slots:
     void ShapeCoefficient_data();
     void ShapeCoefficient();
     void SynthesizerMemoryDropsAmplitude();
+    void CommaLocaleTakesEitherSeparator();
     void RefusedValuesAreNamed_data();
     void RefusedValuesAreNamed();
     void ExternalOptionsExcludeEachOther();
@@ -522,6 +533,26 @@ void TestModePages::SynthesizerMemoryDropsAmplitude() {
     QCOMPARE(ch.Mode(), QGMdC_IntModulation);
     QCOMPARE(ch.IntModulation.Type(), QGAFPms_freq);
     QCOMPARE(p.Out(QGCN_A).Mode(), TQvOutputMode::IntModulation);
+    QVERIFY(p.Boxes.isEmpty());
+}
+
+void TestModePages::CommaLocaleTakesEitherSeparator() {
+    TLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
+    TProgram p;
+    p.Start(p.A(), TframeCh::ItemIntMod);
+    p.Combo(p.A(), "cmbBox_IntModFunc")->setCurrentIndex(1);
+    // A point typed where the system writes a comma: the field is normalised when left, so
+    // the write pass reads it.
+    QLineEdit* fm = p.Edit(p.A(), "edt_IntModFm");
+    fm->setFocus();
+    fm->selectAll();
+    QTest::keyClicks(fm, QStringLiteral("2.5"));
+    p.TypeAndUpdate(p.Edit(p.A(), "edtIntMod_OffDuty"), QStringLiteral("1.5"));
+    QCOMPARE(p.Gen().ChA.IntModulation.Fm(), 2500);
+    QCOMPARE(fm->text(), QStringLiteral("2,5"));
+    QCOMPARE(p.Gen().ChA.IntModulation.CC(), 0.5);
+    QCOMPARE(p.Edit(p.A(), "edtIntMod_OffDuty")->text(), QStringLiteral("0,5"));
+    QCOMPARE(p.Status(), QStringLiteral("Коэффициент: допустимо от 0 до 1"));
     QVERIFY(p.Boxes.isEmpty());
 }
 
