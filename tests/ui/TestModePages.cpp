@@ -1,11 +1,7 @@
 // The manual-tuning, internal- and external-modulation pages of the channel panels, driven by
 // object name on the offscreen platform against the virtual instrument: what the page shows, what
 // the model keeps and what the instrument ends up doing.
-#include "QvApplication.h"
-#include "QvGen4Timer.h"
-#include "QvVirtualInstrument.h"
-#include "frameCh.h"
-#include "frmMain.h"
+#include "QvPagesProgram.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,99 +23,15 @@
 
 namespace {
 
-// Counts the update cycles (each begins with the reset frame) on the way to the instrument.
-class TCycleTap final : public TQvGen4Link {
-public:
-    explicit TCycleTap(std::shared_ptr<TQvVirtualInstrument> Instrument)
-        : FInner(QvMakeVirtualLink(std::move(Instrument))) {}
-    FT_STATUS Open() override { return FInner->Open(); }
-    FT_STATUS Close() override { return FInner->Close(); }
-    FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count,
-                    std::uint32_t& Written) override {
-        if (Count == 6 && Data[0] == 0xF0) {
-            ++Cycles;
-        }
-        return FInner->Write(Data, Count, Written);
-    }
-    FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
-        return FInner->Read(Data, Count, Received);
-    }
-    int Cycles = 0;
-
-private:
-    std::unique_ptr<TQvGen4Link> FInner;
-};
-
-// The program's objects as the entry point creates them, on the virtual instrument and a
-// temporary INI file, with a clock that never waits. A message box (an error the program shows)
-// is closed and remembered, so that a fault fails the test instead of hanging it.
-struct TProgram {
-    QTemporaryDir Dir;
-    std::shared_ptr<TQvVirtualInstrument> Instr = std::make_shared<TQvVirtualInstrument>();
-    TCycleTap* Tap = nullptr;
-    std::unique_ptr<TDMmain> DM;
-    std::unique_ptr<TfrmMain> Main;
-    QStringList Boxes;
-    std::vector<QUrl> OpenedUrls;
-    QTimer BoxCloser;
-
+// The program with a level that leaves room for every amplitude swing, so that no
+// over-modulation question interrupts a test that is not about it.
+struct TProgram : TQvPagesProgram {
     TProgram() {
-        TDMmainSetup setup;
-        setup.IniPath = Dir.filePath(QStringLiteral("QvVantor.ini"));
-        setup.DeviceOverride = TQvDevice::Virtual;
-        setup.HelpDir = Dir.filePath(QStringLiteral("help"));
-        setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
-        setup.TimerFactory = TQvGen4ManualTimer::Factory();
-        setup.OpenUrl = [this](const QUrl& Url) {
-            OpenedUrls.push_back(Url);
-            return true;
-        };
-        setup.LinkFactory = [this](TQvDevice) -> std::unique_ptr<TQvGen4Link> {
-            auto tap = std::make_unique<TCycleTap>(Instr);
-            Tap = tap.get();
-            return tap;
-        };
-        DM = std::make_unique<TDMmain>(std::move(setup));
-        Main = std::make_unique<TfrmMain>(*DM);
-        // A level that leaves room for every amplitude swing, so that no over-modulation
-        // question interrupts a test that is not about it.
         for (TframeCh* f : {Main->frameChA, Main->frameChB}) {
             f->edtAmpl->setCurrentText(QStringLiteral("-10"));
         }
-        BoxCloser.setInterval(5);
-        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    Boxes << box->text();
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        BoxCloser.start();
-        Main->show();
-        QApplication::setActiveWindow(Main.get());
-        if (!QTest::qWaitForWindowActive(Main.get())) {
-            qFatal("the main window does not become active");
-        }
-    }
-    ~TProgram() {
-        Main.reset();
-        DM.reset();
     }
 
-    TQvGen4& Gen() { return DM->QvGen; }
-    TframeCh& A() { return *Main->frameChA; }
-    TframeCh& B() { return *Main->frameChB; }
-    const TQvOutputState& Out(TQvGen4ChNames Ch) const { return Instr->Output(Ch); }
-    QString Status() const { return Main->statusBar()->currentMessage(); }
-
-    template <class T> static T* Find(QObject* Parent, const char* Name) {
-        auto* w = Parent->findChild<T*>(QString::fromLatin1(Name));
-        if (!w) {
-            qFatal("no %s", Name);
-        }
-        return w;
-    }
     QComboBox* Combo(TframeCh& F, const char* Name) { return Find<QComboBox>(&F, Name); }
     QLineEdit* Edit(TframeCh& F, const char* Name) { return Find<QLineEdit>(&F, Name); }
     QCheckBox* Check(TframeCh& F, const char* Name) { return Find<QCheckBox>(&F, Name); }
@@ -147,16 +59,6 @@ struct TProgram {
         QVERIFY(timer && timer->Active());
         timer->Fire();
     }
-};
-
-// The system's number format for the life of the scope.
-class TLocaleScope {
-public:
-    explicit TLocaleScope(const QLocale& L) : FOld(QLocale()) { QLocale::setDefault(L); }
-    ~TLocaleScope() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
 };
 
 QString Texts(const QComboBox* Box) {
@@ -537,7 +439,7 @@ void TestModePages::SynthesizerMemoryDropsAmplitude() {
 }
 
 void TestModePages::CommaLocaleTakesEitherSeparator() {
-    TLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
+    TQvLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
     TProgram p;
     p.Start(p.A(), TframeCh::ItemIntMod);
     p.Combo(p.A(), "cmbBox_IntModFunc")->setCurrentIndex(1);
