@@ -1,6 +1,7 @@
 #include "DMmain.h"
 
 #include "QvApplication.h"
+#include "QvDataDir.h"
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
@@ -197,9 +198,11 @@ QString TDMmain::HelpPage(int Context) const {
 }
 
 void TDMmain::OpenHelpPage(const QString& Page) {
-    const QString dir = FSetup.HelpDir.isEmpty()
-                            ? QDir(QCoreApplication::applicationDirPath()).filePath("help")
-                            : FSetup.HelpDir;
+    QString dir = FSetup.HelpDir.isEmpty() ? QvHelpDir() : FSetup.HelpDir;
+    if (dir.isEmpty()) {
+        // Nowhere to be found: the browser then names the place an uninstalled copy expects.
+        dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    }
     OpenUrl(QUrl::fromLocalFile(QDir(dir).filePath(Page)));
 }
 
