@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -77,6 +78,9 @@ public:
         if (!Listen()) {
             return QvCtlExitUsage;
         }
+        // First on stdout, before any trace line: scripts read the port from it.
+        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
+             << FServer.serverPort() << std::endl;
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }
@@ -93,8 +97,6 @@ public:
 
         QSocketNotifier stop(SignalFds[0], QSocketNotifier::Read);
         QObject::connect(&stop, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << std::endl;
         QCoreApplication::exec();
 
         // Stop: no new clients, the controlling one closed, the instrument reset.
@@ -180,7 +182,10 @@ private:
     }
 
     bool StartGenerator() {
-        FGen = std::make_unique<TQvGen4>(OpenLink());
+        auto link = OpenLink();
+        // The virtual instrument takes each frame at once; only hardware needs the pauses.
+        FGen = std::make_unique<TQvGen4>(
+            std::move(link), FVirtual ? std::make_unique<TQvGen4ManualTicks>() : nullptr);
         TQvGen4& gen = *FGen;
         QvGen4ApplyStartValues(gen); // AutoUpdate off until the link is open
         gen.SetTimerFactory([this](std::function<void()> OnTimeout) {
@@ -222,9 +227,30 @@ private:
         return true;
     }
 
+    // Whether the controlling client has closed its side: a new client may come in the moment
+    // the old one closed, before the loop has seen that.
+    bool ClientGone() {
+        FClient->waitForReadyRead(0); // takes what is pending, and notices the end
+        if (FClient) {
+            Read(FClient); // complete lines sent before closing still run
+        }
+        if (!FClient) {
+            return true;
+        }
+        char byte;
+        const ssize_t n = ::recv(FClient->socketDescriptor(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            FClient->abort();
+            FClient = nullptr;
+            FBuffer.clear();
+            return true;
+        }
+        return false;
+    }
+
     void Accept() {
         while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            if (FClient) {
+            if (FClient && !ClientGone()) {
                 socket->write("-221,\"Settings conflict; another client is in control\"\n");
                 socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

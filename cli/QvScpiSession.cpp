@@ -471,6 +471,11 @@ void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& 
                 switch (path.Type.Kind) {
                 case TQvCtlKind::Bool:
                     answer = std::get<bool>(v) ? "1" : "0";
+                    for (const auto& c : row->Choices) { // a choice of two: INT or EXT
+                        if (c.Value == (std::get<bool>(v) ? 1 : 0)) {
+                            answer = ChoiceShort(c.Name);
+                        }
+                    }
                     break;
                 case TQvCtlKind::Int:
                     answer = QvScpiFormatNumber(static_cast<double>(std::get<std::int64_t>(v)) /
