@@ -35,10 +35,11 @@ inline bool ReadSome(int Fd, std::string& Into, int TimeoutMs) {
 // The server process: stdout through a pipe (its first line gives the port), stderr to a file.
 class TServeProcess {
 public:
-    explicit TServeProcess(std::vector<std::string> Extra = {}) {
+    explicit TServeProcess(std::vector<std::string> Extra = {},
+                           const std::string& Listen = "127.0.0.1:0") {
         FErrPath = CtlTempPath("serve_err" + std::to_string(Serial()++));
         std::vector<std::string> all{QVGEN4CTL_PATH, "serve",    "--device",
-                                     "virtual",      "--listen", "127.0.0.1:0"};
+                                     "virtual",      "--listen", Listen};
         all.insert(all.end(), Extra.begin(), Extra.end());
         std::vector<char*> argv;
         for (auto& a : all) {
@@ -66,7 +67,7 @@ public:
             return;
         }
         // "listening on 127.0.0.1:PORT"
-        const std::string prefix = "listening on 127.0.0.1:";
+        const std::string prefix = "listening on " + Listen.substr(0, Listen.rfind(':') + 1);
         while (FStdout.find('\n') == std::string::npos) {
             if (!ReadSome(FOut, FStdout, SCPI_WAIT_MS)) {
                 ADD_FAILURE() << "the server printed no port: " << FStdout << Err();

@@ -274,4 +274,32 @@ TEST(ScpiServerClients, MisbehavingClientsNeitherCrashItNorKeepOthersOut) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+TEST(ScpiServerStart, ListensOnLoopbackUnlessToldAndWarnsThen) {
+    {
+        TServeProcess local;
+        ASSERT_NE(local.Port, 0);
+        EXPECT_EQ(local.Err(), "");
+    }
+    TServeProcess any({}, "0.0.0.0:0");
+    ASSERT_NE(any.Port, 0);
+    EXPECT_THAT(any.Err(), HasSubstr("warning: listening on 0.0.0.0, not only on the loopback"));
+    TScpiSocket c(any.Port);
+    EXPECT_EQ(c.Query("*IDN?"), "Sivalon,Zh7-TN4/90,0,1.0");
+}
+
+TEST(ScpiServerStart, UsageErrorsAndTheLoadedSetUp) {
+    for (const auto& listen : {"nope", "127.0.0.1:99999", "127.0.0.1:", ":5025x"}) {
+        const auto r = RunCtl({"serve", "--listen", listen});
+        EXPECT_EQ(r.Status, 2) << listen;
+        EXPECT_THAT(r.Err, HasSubstr("--listen")) << listen;
+    }
+    EXPECT_EQ(RunCtl({"serve", "--count", "2"}).Status, 2);
+    const std::string file = CtlTempPath("serve_load.qvg");
+    ASSERT_EQ(RunCtl({"save", file, "ChB.Frequency=4321", "ChB.Mode=QGMdC_gen"}).Status, 0);
+    TServeProcess server({"--load", file});
+    TScpiSocket c(server.Port);
+    EXPECT_EQ(c.Query("SOUR2:FREQ?;:OUTP2?;:OUTP?"), "4321000;1;0");
+    std::remove(file.c_str());
+}
+
 } // namespace
