@@ -13,7 +13,8 @@ using ::testing::StartsWith;
 
 namespace {
 
-// One server for the round trips: each case sets a value and reads it back.
+// One server for the round trips: each case sets a value and reads it back. CTest runs each case
+// in a process of its own, so a case depends on no case before it.
 class ScpiServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { Server = new TServeProcess(); }
@@ -99,8 +100,8 @@ const TRoundTrip RoundTrips[] = {
     {"DUPLex[:STATe]", "DUPL ON", "DUPL?", "1"},
     {"SYSTem:OMODulation:NOTify", "SYST:OMOD:NOT OFF", "SYST:OMOD:NOT?", "0"},
     {"SYSTem:REFerence:EXTernal[:STATe]", "SYST:REF:EXT ON", "SYST:REF:EXT?", "1"},
-    {"SYSTem:REFerence:FREQuency", "SYST:REF:FREQ 10 MHZ", "SYST:REF:FREQ?", "10000000"},
-    {"SYSTem:REFerence:MULTiplier", "SYST:REF:MULT 8", "SYST:REF:MULT?", "8"},
+    {"SYSTem:REFerence:FREQuency", "SYST:REF:EXT ON;FREQ 10 MHZ", "SYST:REF:FREQ?", "10000000"},
+    {"SYSTem:REFerence:MULTiplier", "SYST:REF:EXT ON;MULT 8", "SYST:REF:MULT?", "8"},
 };
 
 class ScpiRoundTrip : public ScpiServer, public ::testing::WithParamInterface<TRoundTrip> {};
