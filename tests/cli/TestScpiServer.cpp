@@ -176,6 +176,28 @@ TEST(ScpiServerTrace, OpcIsAnsweredAfterTheCycleAndQueriesSendNothing) {
     EXPECT_FALSE(CanConnect(server.Port));
 }
 
+TEST(ScpiServerTrace, TheTuningPollRunsOnTheServersLoopAndReadingsComeInHertz) {
+    TServeProcess server({"--trace"});
+    ASSERT_NE(server.Port, 0);
+    TScpiSocket c(server.Port);
+    EXPECT_EQ(c.Query("TUN:POLL:INT 10 MS;:TUN:POLL ON;:TUN ON;:OUTP ON;*OPC?"), "1");
+    const std::size_t programmed = server.Stdout().size();
+    // With no command sent, the poll's ADC queries (code FD) appear on the trace.
+    std::string polled;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (polled.find("FD\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        ::usleep(10000);
+        polled = server.Stdout().substr(programmed);
+    }
+    EXPECT_THAT(polled, StartsWith("FD\n"));
+    // The virtual instrument's ADC input swings the 1 MHz carrier by at most its tuning depth.
+    const double hz = std::stod(c.Query("TUN:READ?"));
+    EXPECT_GT(hz, 900000);
+    EXPECT_LT(hz, 1100000);
+    EXPECT_EQ(c.Query("SYST:ERR?"), "0,\"No error\"");
+}
+
 // The JSON object after "Key": its braces and what they hold.
 std::string JsonObject(const std::string& Json, const std::string& Key) {
     const auto at = Json.find("\"" + Key + "\":{");
