@@ -32,6 +32,14 @@ Commands:
                          program as apply does, then read the ADC N times (default 1) at the
                          tuning channel's ADCTimerInterval; one channel must be in
                          QGMdC_tuning
+  serve [--listen ADDRESS:PORT] [--device usb|virtual] [--trace]
+                         SCPI server on a raw TCP socket (default 127.0.0.1:5025): starts
+                         from the start-up set-up (or --load FILE), programs the instrument
+                         and serves one controlling client at a time; a second one gets an
+                         error line and is closed. Port 0 lets the system choose; the server
+                         prints "listening on ADDRESS:PORT". Commands: docs/scpi.md. Settings
+                         files of MMEMory live in the current folder. SIGINT or SIGTERM
+                         resets the instrument and stops. --trace prints each frame.
   The device is usb unless --device virtual is given.
 
 Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverModulationNotify,
@@ -69,6 +77,9 @@ TQvCtlCommand CommandOf(const std::string& Name) {
     }
     if (Name == "adc") {
         return TQvCtlCommand::Adc;
+    }
+    if (Name == "serve") {
+        return TQvCtlCommand::Serve;
     }
     throw EQvCtlUsage("unknown command '" + Name + "' (try --help)");
 }
@@ -120,7 +131,8 @@ bool AnyCommand(TQvCtlCommand) {
 }
 
 bool DeviceCommand(TQvCtlCommand Command) {
-    return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Adc;
+    return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Adc ||
+           Command == TQvCtlCommand::Serve;
 }
 
 const TOption Options[] = {
@@ -140,8 +152,29 @@ const TOption Options[] = {
          }
          Req.Device = *device;
      }},
-    {"--trace", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Apply; }, false, false,
-     [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},
+    {"--trace",
+     [](TQvCtlCommand Command) {
+         return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Serve;
+     },
+     false, false, [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},
+    {"--listen", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Serve; }, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         const auto colon = Value.rfind(':');
+         int port = -1;
+         if (colon != std::string::npos && colon > 0) {
+             const char* first = Value.data() + colon + 1;
+             const char* last = Value.data() + Value.size();
+             const auto [end, ec] = std::from_chars(first, last, port);
+             if (ec != std::errc() || end != last || first == last) {
+                 port = -1;
+             }
+         }
+         if (port < 0 || port > 65535) {
+             throw EQvCtlUsage("--listen: expected ADDRESS:PORT (port 0 to 65535), got '" + Value +
+                               "'");
+         }
+         Req.Listen = Value;
+     }},
     {"--count", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Adc; }, true, false,
      [](TQvCtlRequest& Req, const std::string& Value) {
          int n = 0;

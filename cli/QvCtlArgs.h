@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc };
+enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc, Serve };
 
 struct TQvCtlAssignment {
     const TQvCtlPath* Path;
@@ -26,10 +26,11 @@ struct TQvCtlRequest {
     bool Help = false;
     TQvCtlCommand Command = TQvCtlCommand::Show;
     std::optional<std::string> LoadFile;
-    std::string SaveFile;              // save
-    TQvDevice Device = TQvDevice::Usb; // apply, adc
-    bool Trace = false;                // apply
-    int Count = 1;                     // adc
+    std::string SaveFile;                  // save
+    TQvDevice Device = TQvDevice::Usb;     // apply, adc, serve
+    bool Trace = false;                    // apply, serve
+    std::string Listen = "127.0.0.1:5025"; // serve: ADDRESS:PORT
+    int Count = 1;                         // adc
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };

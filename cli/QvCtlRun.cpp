@@ -72,6 +72,8 @@ public:
         case TQvCtlCommand::Apply:
         case TQvCtlCommand::Adc:
             return Program();
+        case TQvCtlCommand::Serve: // runs an event loop: main hands it to QvCtlServe
+            break;
         }
         return QvCtlExitFailure;
     }
