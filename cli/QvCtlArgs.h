@@ -6,6 +6,7 @@
 #include "QvCtlPaths.h"
 #include "QvDevice.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,14 @@ struct TQvCtlAssignment {
     TQvCtlValue Value;
 };
 
+// A fault the virtual instrument is told to have (--fault KIND[@N]).
+enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut };
+struct TQvCtlFault {
+    TQvCtlFaultKind Kind = TQvCtlFaultKind::NoDevice;
+    std::uint32_t N = 1;     // the N-th write (1 = the first), or the frames before pull-out
+    std::uint32_t Bytes = 0; // short-write: bytes that the cut write delivers
+};
+
 // The assignments that one update cycle takes.
 using TQvCtlStage = std::vector<TQvCtlAssignment>;
 
@@ -30,6 +39,7 @@ struct TQvCtlRequest {
     TQvDevice Device = TQvDevice::Usb; // apply, adc
     bool Trace = false;                // apply
     int Count = 1;                     // adc
+    std::vector<TQvCtlFault> Faults;   // apply, adc; the virtual instrument only
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };
