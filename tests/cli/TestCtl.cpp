@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 using ::testing::ContainsRegex;
 using ::testing::ElementsAreArray;
@@ -825,4 +828,19 @@ TEST(CtlFaults, ACleanStageAfterAFaultProgramsExactlyItsSetUp) {
         EXPECT_THAT(JsonObject(json, "stream"), HasSubstr("\"protocol_errors\":0}"));
         EXPECT_EQ(JsonObject(json, "outputs"), JsonObject(clean.OutLines().at(0), "outputs"));
     }
+}
+
+TEST(CtlFile, AFifoIsRefusedAtOnce) {
+    const std::string fifo = CtlTempPath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto load = RunCtl({"show", "--load", fifo});
+    const auto save = RunCtl({"save", fifo, "ChA.Mode=QGMdC_gen"});
+    std::remove(fifo.c_str());
+    EXPECT_EQ(load.Status, 1);
+    EXPECT_THAT(load.ErrLines(),
+                ElementsAreArray({"qvgen4ctl: " + fifo + ": Ошибка при открытии файла"}));
+    EXPECT_EQ(save.Status, 1);
+    EXPECT_THAT(save.ErrLines(),
+                ElementsAreArray({"qvgen4ctl: " + fifo + ": Ошибка при открытии файла"}));
 }
