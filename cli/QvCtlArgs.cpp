@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 const char* const QvCtlHelpText =
@@ -41,6 +42,20 @@ Commands:
                          files of MMEMory live in the current folder. SIGINT or SIGTERM
                          resets the instrument and stops. --trace prints each frame.
   The device is usb unless --device virtual is given.
+  --fault KIND[@N]       (apply, adc; with --device virtual) make the virtual instrument fail,
+                         to rehearse a script's error handling; may be given more than once.
+                         Writes are counted from the first one after opening (1 = the reset
+                         frame); each frame and each data block is one write. N is 1 if left out.
+                           no-device          opening finds no device
+                           write-error@N      the N-th write fails (FT_IO_ERROR), nothing taken
+                           short-write:K@N    the N-th write delivers only its first K bytes
+                                              (K is 1 if left out) and reports success
+                           silent-reads       queries get no answer: every read times out
+                           pull-out@N         the device is gone after N more frames
+                         With --fault, a failed cycle is reported and the later stages still
+                         run on the same link (the exit status is 1), so that stage 2 shows
+                         how the instrument recovers.
+  e.g. qvgen4ctl apply --device virtual --fault short-write:2@3 ChA.Mode=QGMdC_gen --
 
 Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverModulationNotify,
   and for ChA and ChB: Mode Frequency Amplitude Phase
@@ -116,6 +131,78 @@ bool TakesStages(TQvCtlCommand Command) {
            Command == TQvCtlCommand::Apply;
 }
 
+// "KIND[:K][@N]" of --fault. Each kind says whether it counts writes or frames (N) and takes a
+// byte count (K).
+struct TFaultKind {
+    std::string_view Name;
+    TQvCtlFaultKind Kind;
+    bool TakesN;
+    bool TakesBytes;
+};
+
+constexpr TFaultKind FaultKinds[] = {
+    {"no-device", TQvCtlFaultKind::NoDevice, false, false},
+    {"write-error", TQvCtlFaultKind::WriteError, true, false},
+    {"short-write", TQvCtlFaultKind::ShortWrite, true, true},
+    {"silent-reads", TQvCtlFaultKind::SilentReads, false, false},
+    {"pull-out", TQvCtlFaultKind::PullOut, true, false},
+};
+
+std::optional<std::uint32_t> PositiveNumber(std::string_view Text) {
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), n);
+    if (ec != std::errc() || end != Text.data() + Text.size() || Text.empty() || n < 1) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+TQvCtlFault FaultOf(const std::string& Value) {
+    const auto bad = [&](const std::string& Why) {
+        return EQvCtlUsage("--fault: " + Why + " in '" + Value +
+                           "' (no-device, write-error@N, short-write:K@N, silent-reads, "
+                           "pull-out@N)");
+    };
+    std::string_view text = Value;
+    std::optional<std::string_view> n, k;
+    if (const auto at = text.find('@'); at != std::string_view::npos) {
+        n = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        k = text.substr(colon + 1);
+        text = text.substr(0, colon);
+    }
+    const auto kind = std::find_if(std::begin(FaultKinds), std::end(FaultKinds),
+                                   [&](const TFaultKind& F) { return F.Name == text; });
+    if (kind == std::end(FaultKinds)) {
+        throw bad("unknown kind");
+    }
+    if ((n && !kind->TakesN) || (k && !kind->TakesBytes)) {
+        throw bad(std::string(kind->Name) + " takes no " + (n && !kind->TakesN ? "@N" : ":K"));
+    }
+    TQvCtlFault fault;
+    fault.Kind = kind->Kind;
+    if (n) {
+        const auto v = PositiveNumber(*n);
+        if (!v) {
+            throw bad("N must be a positive integer");
+        }
+        fault.N = *v;
+    }
+    if (kind->TakesBytes) {
+        fault.Bytes = 1;
+        if (k) {
+            const auto v = PositiveNumber(*k);
+            if (!v) {
+                throw bad("K must be a positive integer");
+            }
+            fault.Bytes = *v;
+        }
+    }
+    return fault;
+}
+
 // An option: the commands that take it, whether it takes a value, and what it sets. A new option
 // is one row of the table below.
 struct TOption {
@@ -184,6 +271,8 @@ const TOption Options[] = {
          }
          Req.Count = n;
      }},
+    {"--fault", DeviceCommand, true, false,
+     [](TQvCtlRequest& Req, const std::string& Value) { Req.Faults.push_back(FaultOf(Value)); }},
 };
 
 // The option Name of Command, or nullptr.
@@ -257,6 +346,9 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     }
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
         throw EQvCtlUsage("save needs a file name");
+    }
+    if (!req.Faults.empty() && req.Device != TQvDevice::Virtual) {
+        throw EQvCtlUsage("--fault needs --device virtual");
     }
     return req;
 }

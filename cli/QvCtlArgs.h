@@ -6,6 +6,7 @@
 #include "QvCtlPaths.h"
 #include "QvDevice.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,14 @@ struct TQvCtlAssignment {
     const TQvCtlPath* Path;
     std::string Text; // as given, for messages
     TQvCtlValue Value;
+};
+
+// A fault the virtual instrument is told to have (--fault KIND[@N]).
+enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut };
+struct TQvCtlFault {
+    TQvCtlFaultKind Kind = TQvCtlFaultKind::NoDevice;
+    std::uint32_t N = 1;     // the N-th write (1 = the first), or the frames before pull-out
+    std::uint32_t Bytes = 0; // short-write: bytes that the cut write delivers
 };
 
 // The assignments that one update cycle takes.
@@ -31,6 +40,7 @@ struct TQvCtlRequest {
     bool Trace = false;                    // apply, serve
     std::string Listen = "127.0.0.1:5025"; // serve: ADDRESS:PORT
     int Count = 1;                         // adc
+    std::vector<TQvCtlFault> Faults;       // apply, adc; the virtual instrument only
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };

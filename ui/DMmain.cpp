@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cmath>
 
 const char* DeviceCaption(TQvDevice Device) {
     return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
@@ -75,6 +76,12 @@ void TDMmain::DataModuleCreate() {
         QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", TQvGen4::REFFREQ_DEF);
     optFreqScale =
         QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", TQvGen4::FREQSCALE_DEF);
+    // A clock the generator cannot run on would raise its error at every start: such a file
+    // value reads as the default instead.
+    optRefFreq->SetAcceptable([](const double& MHz) { return std::isfinite(MHz) && MHz > 0; });
+    optFreqScale->SetAcceptable([](const std::int32_t& Scale) {
+        return Scale >= TQvGen4::FREQSCALE_MIN && Scale <= TQvGen4::FREQSCALE_MAX;
+    });
     optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq",
                                                      TQvGen4::USEEXTREFFREQ_DEF);
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
