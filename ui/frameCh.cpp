@@ -88,10 +88,14 @@ void TframeCh::BuildOutputSwitch() {
     chBox_ChOpen->setToolTip(actCh_SetMode->toolTip());
     chBox_ChOpen->setStatusTip(actCh_SetMode->statusTip());
     SetHelpContext(chBox_ChOpen, HC_Channel);
-    // The box is the action's face: a click runs the action, the action's state shows here.
-    connect(chBox_ChOpen, &QCheckBox::clicked, this, [this](bool) {
+    // The box is the action's face: any change of the box (mouse, keyboard, the accessibility
+    // "Toggle" action, a program) runs the action, and the box then shows what the action holds,
+    // so it never claims an output that stayed off.
+    connect(chBox_ChOpen, &QCheckBox::toggled, this, [this](bool On) {
+        if (On != actCh_SetMode->isChecked()) {
+            actCh_SetMode->trigger();
+        }
         chBox_ChOpen->setChecked(actCh_SetMode->isChecked());
-        actCh_SetMode->trigger();
     });
     connect(actCh_SetMode, &QAction::toggled, chBox_ChOpen, &QCheckBox::setChecked);
 }
@@ -402,8 +406,9 @@ void TframeCh::UpdateGenChannel() {
 }
 
 void TframeCh::UpdateOutputState() {
-    // The output cannot be switched on while the generator is disconnected.
-    if (!Channel.Owner().Active()) {
+    // The output cannot be switched on while the generator is disconnected; while a lost
+    // instrument is awaited it can, and the change reaches the instrument when it is back.
+    if (!Channel.Owner().Active() && !DM.WaitingForInstrument()) {
         actCh_SetMode->setChecked(false);
     }
     ApplyPanelColor();
@@ -412,6 +417,44 @@ void TframeCh::UpdateOutputState() {
 
 void TframeCh::actCh_SetModeExecute() {
     UpdateOutputState();
+    emit Edited();
+}
+
+void TframeCh::NoteEdited() {
+    emit Edited();
+}
+
+TframeCh::TModeItem TframeCh::ItemOfMode(TQvGen4ModesCommon Mode) {
+    switch (Mode) {
+    case QGMdC_tuning:
+        return ItemTuner;
+    case QGMdC_IntModulation:
+        return ItemIntMod;
+    case QGMdC_ExtModulation:
+    case QGMdC_ExtModulationA12:
+    case QGMdC_ExtModulationAB1:
+        return ItemExtMod;
+    case QGMdC_LFM:
+        return ItemLFM;
+    case QGMdC_DDSMod:
+        return ItemXSK;
+    case QGMdC_off:
+    case QGMdC_gen:
+        break;
+    }
+    return ItemNone;
+}
+
+void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
+    // The output first: every write pass the pages start below then only keeps the channel off.
+    actCh_SetMode->setChecked(false);
+    ApplyPanelColor();
+    SetSelectorSilently(ItemOfMode(Mode));
+    ShowModePage();
+    ShowSineParams();
+    LFMPage->ShowLFM();
+    XSKPage->ShowXSK();
+    // The pages of tuning and modulation show their sub-objects here.
 }
 
 void TframeCh::RefreshAfterUpdate() {
@@ -497,6 +540,7 @@ void TframeCh::cmbBoxChModePropertiesChange() {
     ShowModePage();
     if (ReactOnChange) {
         UpdateGenChannel();
+        emit Edited();
     }
 }
 

@@ -69,6 +69,12 @@ public:
     void EnableSineEdits(bool Enabled);
     void ShowADCValue();
     void PrepareLFM();
+    // Shows every value of the channel, with the output off and the selector on the item of
+    // Mode (the mode the set-up had before its output was held off).
+    void ShowChannel(TQvGen4ModesCommon Mode);
+    static TModeItem ItemOfMode(TQvGen4ModesCommon Mode);
+    // A page's handler changed the set-up.
+    void NoteEdited();
 
     bool IsChannelA() const;
 
@@ -143,6 +149,8 @@ signals:
     // A value typed into a field was refused by the model; Notice names the field and the
     // allowed range. The main window shows it in its status bar.
     void ValueRefused(const QString& Notice);
+    // The operator changed the set-up (a field written, the output, the mode).
+    void Edited();
 
 private:
     void BuildOutputSwitch();
