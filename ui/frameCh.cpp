@@ -23,6 +23,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct TPageInfo {
@@ -378,7 +381,39 @@ void TframeCh::SetModeFromSelector() {
     }
 }
 
+void TframeCh::CheckFields() const {
+    // With the output off a pass reads no field.
+    if (!actCh_SetMode->isChecked()) {
+        return;
+    }
+    // In sweep mode the carrier frequency field is not read (the sweep's lower one is).
+    if (cmbBoxChMode->currentIndex() != ItemLFM) {
+        FieldFloat(*edtFreq);
+    }
+    FieldFloat(*edtAmpl);
+    FieldFloat(*edtPhase);
+    // The number fields of the page of the mode: the masked ones. A field the page hides (a
+    // coefficient the waveform has not, the rows of symbols not used) is not read.
+    std::vector<const QWidget*> pages{pgCtrlChModes->currentWidget()};
+    if (pgCtrlChModes->currentIndex() == PageLFMd) {
+        // The synchronised sweep copies the other panel's sweep page, written first.
+        if (const TframeCh* other = IsChannelA() ? DM.FrameChB : DM.FrameChA) {
+            pages.push_back(other->LFMPage);
+        }
+    }
+    for (const QWidget* page : pages) {
+        for (const QLineEdit* field : page->findChildren<QLineEdit*>()) {
+            if (field->validator() && field->isVisibleTo(page)) {
+                FieldFloat(*field);
+            }
+        }
+    }
+}
+
 void TframeCh::ApplyToChannel() {
+    // Every field is read and converted before anything is written: a field with no number stops
+    // the pass with the model and the instrument as they were.
+    CheckFields();
     TQvGen4Channel& ch = Channel;
     // Channel B follows channel A's external modulation from input 1; its mode is not ours then.
     if (IsChannelA() || ch.Mode() != QGMdC_ExtModulationAB1) {
@@ -481,15 +516,72 @@ TframeCh::TModeItem TframeCh::ItemOfMode(TQvGen4ModesCommon Mode) {
 }
 
 void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
+    // What the pages show is read first: their handlers below start write passes.
+    const struct {
+        TQvGen4AFPModes Type;
+        std::int32_t Scale;
+    } tuner{Channel.Tuner.Type(), Channel.Tuner.Scale()},
+        ext{Channel.ExtModulation.Type(), Channel.ExtModulation.Scale()};
+    const struct {
+        TQvGen4DDSmodModes Mode;
+        TQvGen4AFPModes Type;
+        TMathFuncsTypes Func;
+    } dds{Channel.DDSMod.Mode(), Channel.DDSMod.Type(), Channel.DDSMod.MathFuncType()};
+    const struct {
+        TQvGen4AFPModes Type;
+        TMathFuncsTypes Func;
+    } intMod{Channel.IntModulation.Type(), Channel.IntModulation.MathFuncType()};
     // The output first: every write pass the pages start below then only keeps the channel off.
     actCh_SetMode->setChecked(false);
     ApplyPanelColor();
-    SetSelectorSilently(ItemOfMode(Mode));
+    SetSelectorSilently(Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User ? ItemIntMod
+                                                                       : ItemOfMode(Mode));
     ShowModePage();
     ShowSineParams();
     LFMPage->ShowLFM();
     XSKPage->ShowXSK();
-    // The pages of tuning and modulation show their sub-objects here.
+    ShowScaleChoice(*TunerPage->cmbBox_TunerBy, *TunerPage->cmbBox_TunerScale, tuner.Type,
+                    tuner.Scale);
+    ShowScaleChoice(*ExtModPage->cmbBox_ExtModBy, *ExtModPage->cmbBox_ExtModScale, ext.Type,
+                    ext.Scale);
+    if (IsChannelA()) {
+        ExtModPage->chBox_ExtModA12->setChecked(Mode == QGMdC_ExtModulationA12);
+        ExtModPage->chBox_ExtModAB1->setChecked(Mode == QGMdC_ExtModulationAB1);
+    }
+    // Internal modulation: the memory, the parameter, the waveform, then the fields, from the
+    // object the memory names.
+    const bool synthMemory = Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User;
+    (synthMemory ? IntModPage->rdBtnIntMod_ramDDS : IntModPage->rdBtnIntMod_ramMK)
+        ->setChecked(true);
+    const TQvGen4AFPModes intType = synthMemory ? dds.Type : intMod.Type;
+    const int byItem =
+        IntModPage->cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(intType).Name));
+    if (byItem >= 0) {
+        IntModPage->cmbBox_IntModBy->setCurrentIndex(byItem);
+    }
+    IntModPage->cmbBox_IntModFunc->setCurrentIndex(
+        static_cast<int>(synthMemory ? dds.Func : intMod.Func));
+    if (synthMemory) {
+        IntModPage->ShowDDSModParams();
+    } else {
+        IntModPage->ShowIntModParams();
+    }
+}
+
+void TframeCh::ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
+                               std::int32_t Code) {
+    const auto* at = std::find(std::begin(QvScaleParams), std::end(QvScaleParams), Type);
+    if (at == std::end(QvScaleParams)) {
+        return;
+    }
+    const int parameter = static_cast<int>(at - std::begin(QvScaleParams));
+    By.setCurrentIndex(parameter); // refills the range items
+    for (int i = 0; i < Scale.count(); ++i) {
+        if (QvScaleCode(parameter, i) == Code) {
+            Scale.setCurrentIndex(i);
+            break;
+        }
+    }
 }
 
 void TframeCh::RefreshAfterUpdate() {

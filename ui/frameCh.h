@@ -60,6 +60,9 @@ public:
 
     void InitPanel();
     void ApplyToChannel();
+    // Reads and converts every number field the panel's next write pass reads; throws the
+    // conversion error of the first that holds no number.
+    void CheckFields() const;
     void UpdateGenChannel();
     void UpdateOutputState();
     void RefreshAfterUpdate();
@@ -173,6 +176,9 @@ private:
     void cmbBoxChModePropertiesChange();
     void edtTextValidate(QLineEdit* Edit);
     void SetSelectorSilently(int Item);
+    // A parameter drop-down and its range drop-down on the items of Type and Code.
+    static void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
+                                std::int32_t Code);
 
     TQvAppOptionOwner FOptionOwner;
 };

@@ -303,6 +303,9 @@ void TfrmMain::ShowConnectionFailure(bool On) {
 }
 
 void TfrmMain::UpdateGenChannels() {
+    // Both panels' fields are read before either panel writes anything.
+    frameChA->CheckFields();
+    frameChB->CheckFields();
     TQvGen4UpdateBatch batch(QvGen);
     frameChA->ApplyToChannel();
     frameChB->ApplyToChannel();

@@ -313,6 +313,8 @@ private slots:
     void LevelRoundingToZeroShowsZero();
     void OutputBoxShowsTheRealState();
     void WindowShowsBeforeItConnects();
+    void PassStoppedByAFieldChangesNothing_data();
+    void PassStoppedByAFieldChangesNothing();
     void QuitSignalsCloseLikeExit_data();
     void QuitSignalsCloseLikeExit();
 };
@@ -857,16 +859,17 @@ void TestGui::EmptyFieldErrorIsShownAndSurvived() {
     TProgram p;
     p.A().actCh_SetMode->trigger();
     p.A().edtFreq->setText(QString());
+    p.ClearFrames();
     p.Main->act_UpdateChls->trigger();
     QCOMPARE(p.Modal.Boxes.size(), 1u);
     QCOMPARE(p.Modal.Boxes[0].Title, QStringLiteral("Сивалон Ж7-ТН4/90"));
     QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'' is not a valid floating point value."));
     QCOMPARE(p.Modal.Boxes[0].Icon, QMessageBox::Critical);
-    // The mode written before the failing field stays, and automatic update is back on, so the
-    // instrument got it and later changes still reach it.
+    // Nothing was written, and automatic update is on, so later changes still reach the
+    // instrument.
     QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_gen);
     QVERIFY(p.DM->QvGen.AutoUpdate());
-    QCOMPARE(p.Frames().back(), std::string("7F 00 00 00 00 00"));
+    QVERIFY(p.Frames().empty());
     // The program carries on: a good value goes through.
     p.A().edtFreq->setText(QStringLiteral("3"));
     p.Main->act_UpdateChls->trigger();
@@ -1536,8 +1539,8 @@ void TestGui::LostInstrumentIsAwaitedAndGetsTheSetUp() {
     auto* poll = dynamic_cast<TQvGen4ManualTimer*>(gen.ChA.Tuner.PollTimer());
     QVERIFY(poll);
     QvGuard([&] { poll->Fire(); });
-    QCOMPARE(p.Modal.Boxes.size(), 2u);
-    QCOMPARE(p.Modal.Boxes[1].Name, QStringLiteral("msgInstrumentLost"));
+    QCOMPARE(BoxesNamed(p.Modal, "msgInstrumentLost").size(), 2u);
+    QCOMPARE(p.Modal.Boxes.back().Name, QStringLiteral("msgInstrumentLost"));
     QVERIFY(p.DM->WaitingForInstrument());
     p.Instrument().SilenceReads(false);
     // The timer makes the attempt.
@@ -1655,4 +1658,46 @@ void TestGui::QuitSignalsCloseLikeExit() {
     p.Main.reset();
     p.DM.reset();
     QVERIFY(p.IniText().contains("[Common]"));
+}
+
+void TestGui::PassStoppedByAFieldChangesNothing_data() {
+    QTest::addColumn<int>("item");      // the mode selector's item
+    QTest::addColumn<QString>("field"); // object name of the field that holds no number
+    QTest::newRow("carrier phase") << int(TframeCh::ItemNone) << "edtPhase";
+    QTest::newRow("keying, second symbol") << int(TframeCh::ItemXSK) << "edt_xSK_p1";
+    QTest::newRow("keying, last time") << int(TframeCh::ItemXSK) << "edt_xSK_T1";
+    QTest::newRow("sweep, last time") << int(TframeCh::ItemLFM) << "edtLFM_decT1";
+    QTest::newRow("internal modulation, rate") << int(TframeCh::ItemIntMod) << "edt_IntModFm";
+}
+
+void TestGui::PassStoppedByAFieldChangesNothing() {
+    QFETCH(int, item);
+    QFETCH(QString, field);
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    p.A().actCh_SetMode->trigger();
+    p.A().cmbBoxChMode->setCurrentIndex(item);
+    const QString before = p.Dir.filePath(QStringLiteral("before.qvg"));
+    const QString after = p.Dir.filePath(QStringLiteral("after.qvg"));
+    gen.SaveToFile(before.toStdString());
+    const std::uint64_t frames = p.Instrument().FrameCount();
+
+    // A field read before the bad one changes, the bad one holds no number.
+    Type(p.A().edtAmpl, QStringLiteral("-6"));
+    auto* bad = p.Find<QLineEdit>(&p.A(), qPrintable(field));
+    bad->setText(QStringLiteral("x"));
+    p.Main->act_UpdateChls->trigger();
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'x' is not a valid floating point value."));
+    gen.SaveToFile(after.toStdString());
+    QFile a(before), b(after);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    QCOMPARE(p.Instrument().FrameCount(), frames);
+    QCOMPARE(gen.ChA.Amplitude(), 100.0);
+    // The same for a pass of the panel alone (the output switched off and on).
+    p.A().actCh_SetMode->trigger();
+    p.A().actCh_SetMode->trigger();
+    QCOMPARE(p.Modal.Boxes.size(), 2u);
+    QCOMPARE(gen.ChA.Amplitude(), 100.0);
 }
