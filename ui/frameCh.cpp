@@ -595,9 +595,12 @@ void TframeCh::RefreshAfterUpdate() {
     }
     TunerPage->ShowADCControls(ch.Mode() == QGMdC_tuning);
     if (IsChannelA()) {
-        // Unchecking an option is an ordinary change: it starts a write pass of its own.
-        ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
-                                        ch.Mode() == QGMdC_ExtModulationAB1);
+        // Unchecking an option is an ordinary change: it starts a write pass of its own. With
+        // the output off (an opened set-up holds it off) the options keep the operator's choice.
+        if (ch.Mode() != QGMdC_off) {
+            ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
+                                            ch.Mode() == QGMdC_ExtModulationAB1);
+        }
     } else {
         const bool follows = ch.Mode() == QGMdC_ExtModulationAB1;
         if (follows) {

@@ -303,6 +303,8 @@ private slots:
     void ActionHints();
 
     void SetUpSavedChangedAndOpened();
+    void OpenedSetUpComesBackWhole_data();
+    void OpenedSetUpComesBackWhole();
     void RecentFilesKeptInIni();
     void DamagedOrForeignSetUpChangesNothing_data();
     void DamagedOrForeignSetUpChangesNothing();
@@ -1700,4 +1702,64 @@ void TestGui::PassStoppedByAFieldChangesNothing() {
     p.A().actCh_SetMode->trigger();
     QCOMPARE(p.Modal.Boxes.size(), 2u);
     QCOMPARE(gen.ChA.Amplitude(), 100.0);
+}
+
+void TestGui::OpenedSetUpComesBackWhole_data() {
+    // Channel A's set-up, made through its panel: the mode item, then the page's choices.
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("combo");  // a drop-down of the page set to the last item, or none
+    QTest::addColumn<QString>("option"); // a check box or radio button of the page clicked, or none
+    QTest::newRow("tuning") << int(TframeCh::ItemTuner) << "cmbBox_TunerScale"
+                            << "";
+    QTest::newRow("internal modulation of the amplitude")
+        << int(TframeCh::ItemIntMod) << "cmbBox_IntModBy"
+        << "";
+    QTest::newRow("internal modulation in the synthesizer's memory")
+        << int(TframeCh::ItemIntMod) << "cmbBox_IntModFunc"
+        << "rdBtnIntMod_ramDDS";
+    QTest::newRow("external modulation of inputs 1 and 2")
+        << int(TframeCh::ItemExtMod) << "cmbBox_ExtModScale"
+        << "chBox_ExtModA12";
+    QTest::newRow("sweep") << int(TframeCh::ItemLFM) << ""
+                           << "";
+    QTest::newRow("keying") << int(TframeCh::ItemXSK) << ""
+                            << "rdBtn_xSK_QPSK";
+}
+
+void TestGui::OpenedSetUpComesBackWhole() {
+    QFETCH(int, item);
+    QFETCH(QString, combo);
+    QFETCH(QString, option);
+    TProgram p;
+    p.Modal.Answer = QMessageBox::No; // the over-modulation question keeps the level
+    TQvGen4& gen = p.DM->QvGen;
+    p.A().actCh_SetMode->trigger();
+    p.A().cmbBoxChMode->setCurrentIndex(item);
+    if (!option.isEmpty()) {
+        p.Find<QAbstractButton>(&p.A(), qPrintable(option))->click();
+    }
+    if (!combo.isEmpty()) {
+        auto* box = p.Find<QComboBox>(&p.A(), qPrintable(combo));
+        box->setCurrentIndex(box->count() - 1);
+    }
+    p.Main->act_UpdateChls->trigger();
+    const QString file = p.Dir.filePath(QStringLiteral("whole.qvg"));
+    p.Main->SaveSetUp(file);
+    const QJsonObject saved = SetUpOf(p.Instrument().SnapshotJson());
+
+    // Another set-up, then the file again: once the operator switches the output on, the
+    // model and the instrument hold the saved set-up.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemNone);
+    Type(p.A().edtFreq, QStringLiteral("9"));
+    p.Main->act_UpdateChls->trigger();
+    QVERIFY(p.Main->OpenSetUp(file));
+    QCOMPARE(p.A().cmbBoxChMode->currentIndex(), item);
+    QVERIFY(!p.A().chBox_ChOpen->isChecked());
+    p.A().actCh_SetMode->trigger();
+    const QString again = p.Dir.filePath(QStringLiteral("again.qvg"));
+    gen.SaveToFile(again.toStdString());
+    QFile a(file), b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    QCOMPARE(SetUpOf(p.Instrument().SnapshotJson()), saved);
 }
