@@ -80,7 +80,6 @@ TQvIniText::TQvIniText(std::string_view Bytes) {
         const auto end = Bytes.find('\n', start);
         if (end == std::string_view::npos) {
             FLines.emplace_back(Bytes.substr(start));
-            FLastLineEnded = false;
             break;
         }
         FLines.emplace_back(Bytes.substr(start, end - start));
@@ -180,9 +179,6 @@ bool TQvIniText::Write(std::string_view Section, std::string_view Ident, std::st
     }
     if (insertAfter) {
         const std::size_t at = *insertAfter + 1;
-        if (at == FLines.size()) {
-            FLastLineEnded = true;
-        }
         FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(at), NewLine(std::move(line)));
         return true;
     }
@@ -192,7 +188,6 @@ bool TQvIniText::Write(std::string_view Section, std::string_view Ident, std::st
     }
     FLines.push_back(NewLine("[" + std::string(Section) + "]"));
     FLines.push_back(NewLine(std::move(line)));
-    FLastLineEnded = true;
     return true;
 }
 
@@ -212,9 +207,6 @@ bool TQvIniText::EraseSection(std::string_view Section) {
             kept.push_back(std::move(line));
         }
     }
-    if (erasing) {
-        FLastLineEnded = true; // the unterminated last line, if any, went with the section
-    }
     FLines = std::move(kept);
     return erased;
 }
@@ -229,11 +221,10 @@ std::string TQvIniText::Bytes() const {
     if (FBom) {
         out += BOM;
     }
-    for (std::size_t i = 0; i < FLines.size(); ++i) {
-        out += FLines[i];
-        if (i + 1 < FLines.size() || FLastLineEnded) {
-            out += '\n';
-        }
+    // Every line ends, the last one too: a text file on Linux does.
+    for (const auto& line : FLines) {
+        out += line;
+        out += '\n';
     }
     return out;
 }

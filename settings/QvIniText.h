@@ -37,7 +37,6 @@ private:
     // Raw lines without their '\n'; a line that ended in "\r\n" keeps its '\r'.
     std::vector<std::string> FLines;
     bool FBom = false;
-    bool FLastLineEnded = true;
     bool FCrLf = false;
 
     std::optional<std::size_t> FindKey(std::string_view Section, std::string_view Ident) const;

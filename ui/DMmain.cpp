@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvDataDir.h"
+#include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
@@ -38,12 +39,20 @@ TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(
     QvGen.OnOverModulation = [this](TQvGen4Channel& ch, double a) {
         OldQvGenOverModulation(ch, a);
     };
+    QvGen.OnFTError = [this](TQvGen4& g) { QvGenFTError(g); };
+    TQvApplication::SetErrorTaker([this](const QString& m) { return TakeLinkError(m); });
+    ReconnectTimer.setObjectName(QStringLiteral("ReconnectTimer"));
+    ReconnectTimer.setInterval(ReconnectIntervalMs);
+    connect(&ReconnectTimer, &QTimer::timeout, this,
+            [this] { QvGuard([this] { TryReconnect(); }); });
 
     // A failure here is shown, and the windows still come up.
     QvGuard([this] { DataModuleCreate(); });
 }
 
 TDMmain::~TDMmain() {
+    TQvApplication::SetErrorTaker(nullptr);
+    ReconnectTimer.stop();
     QvGuard([this] { DataModuleDestroy(); });
     // The generator's own destruction resets the instrument; no event may reach us by then.
     QvGen.ClearEvents();
@@ -86,6 +95,11 @@ void TDMmain::DataModuleCreate() {
                                                      TQvGen4::USEEXTREFFREQ_DEF);
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
                                                 DeviceKey(TQvDevice::Usb));
+    optHomePage = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "HomePage", "");
+    for (std::size_t i = 0; i < optRecentFiles.size(); ++i) {
+        optRecentFiles[i] = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Recent",
+                                                            "File" + std::to_string(i + 1), "");
+    }
     QvAppOptionsRep.LoadOptions();
     ApplyGenOptions();
     QvGen.SetLink(MakeLink(Device()));
@@ -127,13 +141,115 @@ void TDMmain::SetDevice(TQvDevice Device) {
     if (before == Device) {
         return;
     }
-    const bool wasActive = QvGen.Active();
-    QvGen.SetActive(false);
+    const bool wasActive = QvGen.Active() || FWaiting;
+    SetGenActive(false);
     QvGen.SetLink(MakeLink(Device));
     emit DeviceChanged();
     if (wasActive) {
-        QvGen.SetActive(true);
+        SetGenActive(true);
+        if (!QvGen.Active()) {
+            emit ConnectFailed();
+        }
     }
+}
+
+void TDMmain::SetGenActive(bool On) {
+    const bool waited = FWaiting;
+    FWaiting = false;
+    FLossPending = false;
+    ReconnectTimer.stop();
+    FDeliberate = true;
+    struct TEnd {
+        bool& Flag;
+        ~TEnd() { Flag = false; }
+    } end{FDeliberate};
+    if (On || QvGen.Active()) {
+        QvGen.SetActive(On);
+    } else if (waited) {
+        // The port is closed already; the panels now take the disconnected state.
+        QvGenChangeActiveState(QvGen);
+    }
+}
+
+void TDMmain::QvGenFTError(TQvGen4& Sender) {
+    if (FDeliberate) {
+        FAttemptFailed = true;
+        return;
+    }
+    // A failed open leaves the generator inactive: that is a failed connection, not a loss.
+    if (!Sender.Active() || FWaiting || FLossPending) {
+        return;
+    }
+    FLossPending = true;
+    // Normally the error is shown through the application (TakeLinkError); should nothing show
+    // it, the loss is still handled once the handler has finished.
+    QTimer::singleShot(0, this, Guarded([this] {
+                           if (FLossPending) {
+                               HandleLoss(QString());
+                           }
+                       }));
+}
+
+bool TDMmain::TakeLinkError(const QString& Message) {
+    if (!FLossPending) {
+        return false;
+    }
+    HandleLoss(Message);
+    return true;
+}
+
+void TDMmain::HandleLoss(const QString& Message) {
+    FLossPending = false;
+    QString reason = Message;
+    if (const TQvGen4Link* link = QvGen.Link(); link && !link->LastErrorText().empty()) {
+        const QString words = QString::fromStdString(link->LastErrorText());
+        reason = reason.isEmpty() ? words : reason + QLatin1Char('\n') + words;
+    }
+    FWaiting = true;
+    FDeliberate = true;
+    try {
+        // The reset frame is tried; a device that is gone cannot take it, and the port closes.
+        QvGen.SetActive(false);
+    } catch (const EQvGen4Error&) {
+    }
+    FDeliberate = false;
+    ReconnectTimer.start();
+    emit GenActiveChanged();
+    emit InstrumentLost(reason);
+}
+
+bool TDMmain::TryReconnect() {
+    if (!FWaiting) {
+        return QvGen.Active();
+    }
+    FDeliberate = true;
+    FAttemptFailed = false;
+    try {
+        QvGen.SetActive(true); // opens and runs one update cycle
+    } catch (const EQvGen4Error&) {
+        if (!FAttemptFailed) {
+            // Connected, but the set-up itself failed: the instrument is back; the error is
+            // the set-up's and is shown like any other.
+            FDeliberate = false;
+            FWaiting = false;
+            ReconnectTimer.stop();
+            emit GenActiveChanged();
+            throw;
+        }
+        // It went away again during the cycle: close and go on waiting.
+        try {
+            QvGen.SetActive(false);
+        } catch (const EQvGen4Error&) {
+        }
+    }
+    FDeliberate = false;
+    if (!QvGen.Active()) {
+        return false;
+    }
+    FWaiting = false;
+    ReconnectTimer.stop();
+    emit GenActiveChanged();
+    return true;
 }
 
 TframeCh* TDMmain::PanelOf(const TQvGen4Channel& Channel) const {
@@ -141,7 +257,8 @@ TframeCh* TDMmain::PanelOf(const TQvGen4Channel& Channel) const {
 }
 
 void TDMmain::QvGenChangeActiveState(TQvGen4& Sender) {
-    if (FrameChA && FrameChB && !Sender.Active()) {
+    // While a lost instrument is awaited the panels keep their outputs and values.
+    if (FrameChA && FrameChB && !Sender.Active() && !FWaiting) {
         FrameChA->UpdateOutputState();
         FrameChB->UpdateOutputState();
     }
@@ -170,8 +287,11 @@ void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) 
         return;
     }
     const bool tuning = Channel.Mode() == QGMdC_tuning;
-    const QString caption =
-        tuning ? QStringLiteral("Ручная подстройка") : QStringLiteral("Внешняя модуляция");
+    // The question names the modulation whose swing overflows.
+    const QString caption = tuning ? QStringLiteral("Ручная подстройка")
+                            : Channel.Mode() == QGMdC_IntModulation
+                                ? QStringLiteral("Внутренняя модуляция")
+                                : QStringLiteral("Внешняя модуляция");
     const QString text = (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
                                  : QStringLiteral("Обнаружено наличие перемодуляции.")) +
                          QStringLiteral("\nИсправить уровень сигнала?");
@@ -202,6 +322,15 @@ QString TDMmain::HelpPage(int Context) const {
         }
     }
     return QStringLiteral("index.html");
+}
+
+void TDMmain::OpenHomePage() {
+    const std::string address = optHomePage ? optHomePage->Value() : std::string();
+    if (address.empty()) {
+        OpenHelpPage(HelpPage(HC_None));
+    } else {
+        OpenUrl(QUrl::fromUserInput(QString::fromStdString(address)));
+    }
 }
 
 void TDMmain::OpenHelpPage(const QString& Page) {

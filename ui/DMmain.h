@@ -10,8 +10,10 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -81,6 +83,8 @@ public:
     QString HelpPage(int Context) const;
     // Opens an address in the desktop's browser.
     void OpenUrl(const QUrl& Url) const;
+    // The home page: the address in Common/HomePage, else the help's start page.
+    void OpenHomePage();
 
     // The device in use: the --virtual choice for this run, else Common/Device.
     TQvDevice Device() const;
@@ -89,6 +93,20 @@ public:
     void SetDevice(TQvDevice Device);
     // The device stored in Common/Device.
     TQvDevice StoredDevice() const;
+
+    // --- The connection ---
+    // Connects or disconnects on the operator's command (or the program's own: a device switch,
+    // the start); either way the attempts to get a lost instrument back end.
+    void SetGenActive(bool On);
+    // A write or read that failed because the instrument is gone: the port is closed, the
+    // panels and the model keep every value, and ReconnectTimer tries every ReconnectIntervalMs
+    // to connect again. While waiting, changes reach only the model.
+    static constexpr int ReconnectIntervalMs = 2000;
+    bool WaitingForInstrument() const { return FWaiting; }
+    // One attempt (the timer's): connects and runs one update cycle, so that the instrument holds
+    // the model's set-up again. Returns whether the instrument is back.
+    bool TryReconnect();
+    QTimer ReconnectTimer;
 
     // Not owning; set by the main window while its panels exist.
     TframeCh* FrameChA = nullptr;
@@ -117,12 +135,19 @@ public:
     TQvAppIntOption* optFreqScale = nullptr;    // Gen/FreqScale
     TQvAppBoolOption* optUseExtFreq = nullptr;  // Gen/UseExtFreq: external reference
     TQvAppStrOption* optDevice = nullptr;       // Common/Device: "usb" or "virtual"
+    TQvAppStrOption* optHomePage = nullptr;     // Common/HomePage: empty for the help's start
+    // Recent/File1…File8: the set-up files last opened or saved, newest first.
+    std::array<TQvAppStrOption*, 8> optRecentFiles{};
 
 signals:
     // The generator connected or disconnected (or failed to).
     void GenActiveChanged();
     // The device in use changed.
     void DeviceChanged();
+    // Connecting to the device chosen in the options dialog failed.
+    void ConnectFailed();
+    // The instrument went away; raised once per loss, Reason in the link's words.
+    void InstrumentLost(const QString& Reason);
 
 private:
     void DataModuleCreate();
@@ -131,6 +156,13 @@ private:
     std::unique_ptr<TQvGen4Link> MakeLink(TQvDevice Device) const;
     TframeCh* PanelOf(const TQvGen4Channel& Channel) const;
     void OpenHelpPage(const QString& Page);
+    void QvGenFTError(TQvGen4& Sender);
+    bool TakeLinkError(const QString& Message);
+    void HandleLoss(const QString& Message);
 
     TDMmainSetup FSetup;
+    bool FWaiting = false;
+    bool FLossPending = false;   // a link failure whose error has not been handled yet
+    bool FDeliberate = false;    // the program itself connects or disconnects: no loss then
+    bool FAttemptFailed = false; // the link failed during a reconnection attempt
 };

@@ -33,13 +33,23 @@ void TQvApplication::ShowException(const QString& Message) {
     box.exec();
 }
 
+TQvApplication::TErrorTaker TQvApplication::FErrorTaker;
+
+void TQvApplication::SetErrorTaker(TErrorTaker Taker) {
+    FErrorTaker = std::move(Taker);
+}
+
 void TQvApplication::ShowCurrentException() {
     // Anything that is not one of our errors is shown with an empty text.
+    QString message;
     try {
         throw;
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        message = QString::fromUtf8(e.what());
     } catch (...) {
-        ShowException(QString());
     }
+    if (FErrorTaker && FErrorTaker(message)) {
+        return;
+    }
+    ShowException(message);
 }

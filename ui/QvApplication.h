@@ -22,6 +22,14 @@ public:
     static void ShowException(const QString& Message);
     static void ShowCurrentException();
     static QString ExceptionText(const QString& Message);
+
+    // A part of the program that reports some errors its own way (the lost instrument) takes
+    // them here: the taker returns true for an error it has dealt with, which is then not shown.
+    using TErrorTaker = std::function<bool(const QString& Message)>;
+    static void SetErrorTaker(TErrorTaker Taker);
+
+private:
+    static TErrorTaker FErrorTaker;
 };
 
 // Runs F and shows whatever it throws. Handlers are wrapped with it because Qt Widgets is built

@@ -66,6 +66,10 @@ int StrToInt(const QString& Text) {
 }
 
 QString FloatToStr(double Value) {
+    // A value that rounded to zero from below is zero, not "-0".
+    if (Value == 0) {
+        Value = 0;
+    }
     QString text = QString::number(Value, 'g', 15);
     const QChar sep = LocaleDecimalSeparator();
     if (sep != QLatin1Char('.')) {

@@ -3,6 +3,7 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvDataDir.h"
+#include "QvQuitSignals.h"
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -41,6 +42,8 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
                 cl.Error = QStringLiteral("после --trace нужно имя файла");
                 return cl;
             }
+        } else if (!a.startsWith(QLatin1Char('-')) && cl.SetUpFile.isEmpty()) {
+            cl.SetUpFile = a;
         } else {
             cl.Error = QStringLiteral("неизвестный параметр: %1").arg(a);
             return cl;
@@ -51,9 +54,10 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
 
 QString CommandLineHelp() {
     return QStringLiteral(
-        "Использование: qvvantor [--virtual] [--trace ФАЙЛ] [--check-install]\n"
+        "Использование: qvvantor [--virtual] [--trace ФАЙЛ] [--check-install] [НАСТРОЙКИ.qvg]\n"
         "Программа управления генератором сигналов Сивалон Ж7-ТН4/90.\n"
         "\n"
+        "  НАСТРОЙКИ.qvg  открыть файл настроек генератора (оба выхода выключены)\n"
         "  --virtual      работать с виртуальным генератором (только в этом запуске,\n"
         "                 файл QvVantor.ini не меняется)\n"
         "  --trace ФАЙЛ   дописывать в ФАЙЛ каждую запись в канал связи: одна строка\n"
@@ -128,6 +132,13 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
                 QCoreApplication::quit();
             });
         }
+        // After the start-up connection, which the window queued when it was built.
+        if (!cl.SetUpFile.isEmpty()) {
+            QTimer::singleShot(0, frmMain.get(),
+                               [&] { QvGuard([&] { frmMain->OpenSetUp(cl.SetUpFile); }); });
+        }
+        // SIGTERM, SIGINT and SIGHUP end the program as "Выход" does.
+        TQvQuitSignals quitSignals([&] { frmMain->QuitBySignal(); });
         if (AfterStart) {
             QTimer::singleShot(0, frmMain.get(), [&] { QvGuard([&] { AfterStart(*frmMain); }); });
         }

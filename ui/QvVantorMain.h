@@ -13,6 +13,7 @@ struct TQvCommandLine {
     bool Virtual = false; // the virtual instrument for this run; the INI file is not touched
     QString TracePath;    // append every link write to this file
     bool Help = false;    // --help or -h anywhere: print the usage and stop
+    QString SetUpFile;    // a set-up file (.qvg) to open once the window shows
     QString Error;        // a command line we do not understand
 
     // --check-install: start, print where the help pages are and quit (status 0 found, 1 not).

@@ -173,6 +173,20 @@ void TQvXSKPage::radGr_xSKmodeClick() {
     }
     ShowFourRows(FourSymbols());
     FPanel.UpdateGenChannel();
+    FPanel.NoteEdited();
+}
+
+void TQvXSKPage::ShowXSK() {
+    const TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    const bool four = dds.Mode() == QGTMs_QxSK;
+    const bool phase = dds.Type() == QGAFPms_phase;
+    rdBtn_xSK[phase ? (four ? ItemQPSK : ItemBPSK) : (four ? ItemQFSK : ItemBFSK)]->setChecked(
+        true);
+    // The keying object's values are read before the handlers' write passes can touch them.
+    const bool extTimes = dds.UseExtTimes();
+    radGr_xSKmodeClick();
+    ShowXSKTimes();
+    ChBox_xSKUseExtTimes->setChecked(extTimes);
 }
 
 void TQvXSKPage::ChBox_xSKUseExtTimesPropertiesChange() {
@@ -183,6 +197,7 @@ void TQvXSKPage::ChBox_xSKUseExtTimesPropertiesChange() {
         lbl_xSK_Tdim[i]->setEnabled(fixed);
     }
     FPanel.UpdateGenChannel();
+    FPanel.NoteEdited();
 }
 
 void TQvXSKPage::ApplyXSKParams() {

@@ -36,6 +36,8 @@ public:
     void ApplyXSKPhases();
     void ShowXSKTimes();
     void ApplyXSKTimes();
+    // The whole page from the keying object: item, symbols, times, external times.
+    void ShowXSK();
 
     // Handlers: the captions, units and masks of the symbol rows and the rows shown follow the
     // item; the time rows are enabled unless the external times are used. Both write the panel.

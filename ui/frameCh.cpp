@@ -23,6 +23,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct TPageInfo {
@@ -93,10 +96,14 @@ void TframeCh::BuildOutputSwitch() {
     chBox_ChOpen->setToolTip(actCh_SetMode->toolTip());
     chBox_ChOpen->setStatusTip(actCh_SetMode->statusTip());
     SetHelpContext(chBox_ChOpen, HC_Channel);
-    // The box is the action's face: a click runs the action, the action's state shows here.
-    connect(chBox_ChOpen, &QCheckBox::clicked, this, [this](bool) {
+    // The box is the action's face: any change of the box (mouse, keyboard, the accessibility
+    // "Toggle" action, a program) runs the action, and the box then shows what the action holds,
+    // so it never claims an output that stayed off.
+    connect(chBox_ChOpen, &QCheckBox::toggled, this, [this](bool On) {
+        if (On != actCh_SetMode->isChecked()) {
+            actCh_SetMode->trigger();
+        }
         chBox_ChOpen->setChecked(actCh_SetMode->isChecked());
-        actCh_SetMode->trigger();
     });
     connect(actCh_SetMode, &QAction::toggled, chBox_ChOpen, &QCheckBox::setChecked);
 }
@@ -374,7 +381,39 @@ void TframeCh::SetModeFromSelector() {
     }
 }
 
+void TframeCh::CheckFields() const {
+    // With the output off a pass reads no field.
+    if (!actCh_SetMode->isChecked()) {
+        return;
+    }
+    // In sweep mode the carrier frequency field is not read (the sweep's lower one is).
+    if (cmbBoxChMode->currentIndex() != ItemLFM) {
+        FieldFloat(*edtFreq);
+    }
+    FieldFloat(*edtAmpl);
+    FieldFloat(*edtPhase);
+    // The number fields of the page of the mode: the masked ones. A field the page hides (a
+    // coefficient the waveform has not, the rows of symbols not used) is not read.
+    std::vector<const QWidget*> pages{pgCtrlChModes->currentWidget()};
+    if (pgCtrlChModes->currentIndex() == PageLFMd) {
+        // The synchronised sweep copies the other panel's sweep page, written first.
+        if (const TframeCh* other = IsChannelA() ? DM.FrameChB : DM.FrameChA) {
+            pages.push_back(other->LFMPage);
+        }
+    }
+    for (const QWidget* page : pages) {
+        for (const QLineEdit* field : page->findChildren<QLineEdit*>()) {
+            if (field->validator() && field->isVisibleTo(page)) {
+                FieldFloat(*field);
+            }
+        }
+    }
+}
+
 void TframeCh::ApplyToChannel() {
+    // Every field is read and converted before anything is written: a field with no number stops
+    // the pass with the model and the instrument as they were.
+    CheckFields();
     TQvGen4Channel& ch = Channel;
     // Channel B follows channel A's external modulation from input 1; its mode is not ours then.
     if (IsChannelA() || ch.Mode() != QGMdC_ExtModulationAB1) {
@@ -437,8 +476,9 @@ void TframeCh::UpdateGenChannel() {
 }
 
 void TframeCh::UpdateOutputState() {
-    // The output cannot be switched on while the generator is disconnected.
-    if (!Channel.Owner().Active()) {
+    // The output cannot be switched on while the generator is disconnected; while a lost
+    // instrument is awaited it can, and the change reaches the instrument when it is back.
+    if (!Channel.Owner().Active() && !DM.WaitingForInstrument()) {
         actCh_SetMode->setChecked(false);
     }
     ApplyPanelColor();
@@ -447,6 +487,101 @@ void TframeCh::UpdateOutputState() {
 
 void TframeCh::actCh_SetModeExecute() {
     UpdateOutputState();
+    emit Edited();
+}
+
+void TframeCh::NoteEdited() {
+    emit Edited();
+}
+
+TframeCh::TModeItem TframeCh::ItemOfMode(TQvGen4ModesCommon Mode) {
+    switch (Mode) {
+    case QGMdC_tuning:
+        return ItemTuner;
+    case QGMdC_IntModulation:
+        return ItemIntMod;
+    case QGMdC_ExtModulation:
+    case QGMdC_ExtModulationA12:
+    case QGMdC_ExtModulationAB1:
+        return ItemExtMod;
+    case QGMdC_LFM:
+        return ItemLFM;
+    case QGMdC_DDSMod:
+        return ItemXSK;
+    case QGMdC_off:
+    case QGMdC_gen:
+        break;
+    }
+    return ItemNone;
+}
+
+void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
+    // What the pages show is read first: their handlers below start write passes.
+    const struct {
+        TQvGen4AFPModes Type;
+        std::int32_t Scale;
+    } tuner{Channel.Tuner.Type(), Channel.Tuner.Scale()},
+        ext{Channel.ExtModulation.Type(), Channel.ExtModulation.Scale()};
+    const struct {
+        TQvGen4DDSmodModes Mode;
+        TQvGen4AFPModes Type;
+        TMathFuncsTypes Func;
+    } dds{Channel.DDSMod.Mode(), Channel.DDSMod.Type(), Channel.DDSMod.MathFuncType()};
+    const struct {
+        TQvGen4AFPModes Type;
+        TMathFuncsTypes Func;
+    } intMod{Channel.IntModulation.Type(), Channel.IntModulation.MathFuncType()};
+    // The output first: every write pass the pages start below then only keeps the channel off.
+    actCh_SetMode->setChecked(false);
+    ApplyPanelColor();
+    SetSelectorSilently(Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User ? ItemIntMod
+                                                                       : ItemOfMode(Mode));
+    ShowModePage();
+    ShowSineParams();
+    LFMPage->ShowLFM();
+    XSKPage->ShowXSK();
+    ShowScaleChoice(*TunerPage->cmbBox_TunerBy, *TunerPage->cmbBox_TunerScale, tuner.Type,
+                    tuner.Scale);
+    ShowScaleChoice(*ExtModPage->cmbBox_ExtModBy, *ExtModPage->cmbBox_ExtModScale, ext.Type,
+                    ext.Scale);
+    if (IsChannelA()) {
+        ExtModPage->chBox_ExtModA12->setChecked(Mode == QGMdC_ExtModulationA12);
+        ExtModPage->chBox_ExtModAB1->setChecked(Mode == QGMdC_ExtModulationAB1);
+    }
+    // Internal modulation: the memory, the parameter, the waveform, then the fields, from the
+    // object the memory names.
+    const bool synthMemory = Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User;
+    (synthMemory ? IntModPage->rdBtnIntMod_ramDDS : IntModPage->rdBtnIntMod_ramMK)
+        ->setChecked(true);
+    const TQvGen4AFPModes intType = synthMemory ? dds.Type : intMod.Type;
+    const int byItem =
+        IntModPage->cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(intType).Name));
+    if (byItem >= 0) {
+        IntModPage->cmbBox_IntModBy->setCurrentIndex(byItem);
+    }
+    IntModPage->cmbBox_IntModFunc->setCurrentIndex(
+        static_cast<int>(synthMemory ? dds.Func : intMod.Func));
+    if (synthMemory) {
+        IntModPage->ShowDDSModParams();
+    } else {
+        IntModPage->ShowIntModParams();
+    }
+}
+
+void TframeCh::ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
+                               std::int32_t Code) {
+    const auto* at = std::find(std::begin(QvScaleParams), std::end(QvScaleParams), Type);
+    if (at == std::end(QvScaleParams)) {
+        return;
+    }
+    const int parameter = static_cast<int>(at - std::begin(QvScaleParams));
+    By.setCurrentIndex(parameter); // refills the range items
+    for (int i = 0; i < Scale.count(); ++i) {
+        if (QvScaleCode(parameter, i) == Code) {
+            Scale.setCurrentIndex(i);
+            break;
+        }
+    }
 }
 
 void TframeCh::RefreshAfterUpdate() {
@@ -460,9 +595,12 @@ void TframeCh::RefreshAfterUpdate() {
     }
     TunerPage->ShowADCControls(ch.Mode() == QGMdC_tuning);
     if (IsChannelA()) {
-        // Unchecking an option is an ordinary change: it starts a write pass of its own.
-        ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
-                                        ch.Mode() == QGMdC_ExtModulationAB1);
+        // Unchecking an option is an ordinary change: it starts a write pass of its own. With
+        // the output off (an opened set-up holds it off) the options keep the operator's choice.
+        if (ch.Mode() != QGMdC_off) {
+            ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
+                                            ch.Mode() == QGMdC_ExtModulationAB1);
+        }
     } else {
         const bool follows = ch.Mode() == QGMdC_ExtModulationAB1;
         if (follows) {
@@ -541,6 +679,7 @@ void TframeCh::cmbBoxChModePropertiesChange() {
     ShowModePage();
     if (ReactOnChange) {
         UpdateGenChannel();
+        emit Edited();
     }
 }
 

@@ -60,6 +60,9 @@ public:
 
     void InitPanel();
     void ApplyToChannel();
+    // Reads and converts every number field the panel's next write pass reads; throws the
+    // conversion error of the first that holds no number.
+    void CheckFields() const;
     void UpdateGenChannel();
     void UpdateOutputState();
     void RefreshAfterUpdate();
@@ -72,6 +75,12 @@ public:
     void EnableSineEdits(bool Enabled);
     void ShowADCValue();
     void PrepareLFM();
+    // Shows every value of the channel, with the output off and the selector on the item of
+    // Mode (the mode the set-up had before its output was held off).
+    void ShowChannel(TQvGen4ModesCommon Mode);
+    static TModeItem ItemOfMode(TQvGen4ModesCommon Mode);
+    // A page's handler changed the set-up.
+    void NoteEdited();
     // Refills a range drop-down of the tuning or external-modulation page.
     void FillScaleItems(QComboBox* Box, int Parameter);
 
@@ -152,6 +161,8 @@ signals:
     // A value typed into a field was refused by the model; Notice names the field and the
     // allowed range. The main window shows it in its status bar.
     void ValueRefused(const QString& Notice);
+    // The operator changed the set-up (a field written, the output, the mode).
+    void Edited();
 
 private:
     void BuildOutputSwitch();
@@ -165,6 +176,9 @@ private:
     void cmbBoxChModePropertiesChange();
     void edtTextValidate(QLineEdit* Edit);
     void SetSelectorSilently(int Item);
+    // A parameter drop-down and its range drop-down on the items of Type and Code.
+    static void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
+                                std::int32_t Code);
 
     TQvAppOptionOwner FOptionOwner;
 };

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "QvApplication.h"
+#include "QvGen4Errors.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
 #include "frmAbout.h"
@@ -8,16 +9,24 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,12 +72,15 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     BuildChannelPanels();
     BuildMenu();
     BuildStatusBar();
+    BuildSetUpFiles();
     connect(&DM, &TDMmain::GenActiveChanged, this, [this] {
         act_GenConnectUpdate();
         act_GenDisconnectUpdate();
         UpdateDeviceStatus();
     });
     connect(&DM, &TDMmain::DeviceChanged, this, &TfrmMain::UpdateDeviceStatus);
+    connect(&DM, &TDMmain::ConnectFailed, this, [this] { ShowConnectionFailure(true); });
+    connect(&DM, &TDMmain::InstrumentLost, this, &TfrmMain::ShowInstrumentLost);
 
     FormCreate();
     setFixedSize(640, menuBar()->sizeHint().height() + 33 + 451 + statusBar()->sizeHint().height());
@@ -204,12 +216,13 @@ void TfrmMain::BuildChannelPanels() {
         connect(frame, &TframeCh::ValueRefused, this, [this](const QString& Notice) {
             statusBar()->showMessage(Notice, RefusalNoticeMs);
         });
+        connect(frame, &TframeCh::Edited, this, &TfrmMain::MarkSetUpModified);
     }
 }
 
 void TfrmMain::BuildMenu() {
     menuBar()->setObjectName(QStringLiteral("mnuMain"));
-    QMenu* miGen = menuBar()->addMenu(QStringLiteral("&Генератор"));
+    miGen = menuBar()->addMenu(QStringLiteral("&Генератор"));
     miGen->setObjectName(QStringLiteral("miGen"));
     miGen->addAction(act_GenConnect);
     miGen->addAction(act_GenDisconnect);
@@ -263,15 +276,20 @@ void TfrmMain::FormCreate() {
     act_GenDisconnectUpdate();
     UpdateDeviceStatus();
     if (DM.optAutoConnect && DM.optAutoConnect->Value()) {
-        SetGenConnection(true);
+        // Right after the window first shows: the connection and its reset frame do not delay
+        // it, and a failed connection's message comes over it.
+        QTimer::singleShot(0, this, Guarded([this] { SetGenConnection(true); }));
     }
 }
 
 void TfrmMain::SetGenConnection(bool On) {
-    QvGen.SetActive(On);
-    if (QvGen.Active() == On) {
-        return;
+    DM.SetGenActive(On);
+    if (QvGen.Active() != On) {
+        ShowConnectionFailure(On);
     }
+}
+
+void TfrmMain::ShowConnectionFailure(bool On) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Подключение к устройству"),
                     QStringLiteral("Невозможно %1ключить генератор!")
                         .arg(On ? QStringLiteral("в") : QStringLiteral("вы")),
@@ -285,6 +303,9 @@ void TfrmMain::SetGenConnection(bool On) {
 }
 
 void TfrmMain::UpdateGenChannels() {
+    // Both panels' fields are read before either panel writes anything.
+    frameChA->CheckFields();
+    frameChB->CheckFields();
     TQvGen4UpdateBatch batch(QvGen);
     frameChA->ApplyToChannel();
     frameChB->ApplyToChannel();
@@ -295,19 +316,52 @@ void TfrmMain::act_GenConnectUpdate() {
 }
 
 void TfrmMain::act_GenDisconnectUpdate() {
-    act_GenDisconnect->setEnabled(QvGen.Active());
+    // While a lost instrument is awaited, disconnecting ends the attempts.
+    act_GenDisconnect->setEnabled(QvGen.Active() || DM.WaitingForInstrument());
 }
 
 void TfrmMain::UpdateDeviceStatus() {
     lblDevice->setText(QStringLiteral("Устройство: %1, %2")
                            .arg(QString::fromUtf8(DeviceCaption(DM.Device())),
                                 QvGen.Active() ? QStringLiteral("подключено")
-                                               : QStringLiteral("нет подключения")));
+                                : DM.WaitingForInstrument()
+                                    ? QStringLiteral("связь потеряна, ожидание генератора…")
+                                    : QStringLiteral("нет подключения")));
+}
+
+void TfrmMain::ShowInstrumentLost(const QString& Reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Подключение к устройству"),
+                    QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
+                                   "снова, как только он появится."),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("msgInstrumentLost"));
+    box.setInformativeText(Reason);
+    box.exec();
 }
 
 void TfrmMain::miExitClick() {
+    if (!AskToSaveSetUp()) {
+        return;
+    }
+    FQuitting = true;
     SetGenConnection(false);
     close();
+}
+
+void TfrmMain::QuitBySignal() {
+    FQuitting = true;
+    QvGuard([this] { SetGenConnection(false); });
+    close();
+    // A dialog may be open; the program ends all the same.
+    QCoreApplication::quit();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+    if (!FQuitting && !AskToSaveSetUp()) {
+        Event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(Event);
 }
 
 void TfrmMain::act_UpdateChlsExecute() {
@@ -321,6 +375,7 @@ void TfrmMain::act_UpdateChlsExecute() {
         emit edit->editingFinished();
     }
     btnGenUpdate->setFocus();
+    MarkSetUpModified();
     UpdateGenChannels();
     if (focused) {
         focused->setFocus();
@@ -367,7 +422,7 @@ void TfrmMain::miHelpAboutClick() {
 }
 
 void TfrmMain::act_TzwebPageExecute() {
-    DM.OpenUrl(QUrl(QString::fromLatin1(HomePageUrl)));
+    DM.OpenHomePage();
 }
 
 void TfrmMain::btnTzwebClick() {
@@ -396,4 +451,260 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     QMainWindow::keyPressEvent(Event);
+}
+
+// --- Set-ups in files ---
+
+// "Открыть настройки…", "Сохранить настройки…" and the recent files in the "Генератор" menu,
+// before its options; files dropped on the window open too.
+void TfrmMain::BuildSetUpFiles() {
+    act_SetUpOpen = MakeAction(this, "act_SetUpOpen", QStringLiteral("Открыть настройки…"),
+                               QStringLiteral("Открыть настройки"),
+                               QStringLiteral("Открытие файла настроек генератора"));
+    act_SetUpOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    act_SetUpSave = MakeAction(this, "act_SetUpSave", QStringLiteral("Сохранить настройки…"),
+                               QStringLiteral("Сохранить настройки"),
+                               QStringLiteral("Сохранение настроек генератора в файл"));
+    act_SetUpSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(act_SetUpOpen, &QAction::triggered, this,
+            Guarded([this](bool) { act_SetUpOpenExecute(); }));
+    connect(act_SetUpSave, &QAction::triggered, this,
+            Guarded([this](bool) { act_SetUpSaveExecute(); }));
+    miRecentFiles = new QMenu(QStringLiteral("Последние файлы"), this);
+    miRecentFiles->setObjectName(QStringLiteral("miRecentFiles"));
+
+    QAction* before = act_OptionsSet;
+    miGen->insertAction(before, act_SetUpOpen);
+    miGen->insertAction(before, act_SetUpSave);
+    miGen->insertMenu(before, miRecentFiles);
+    miGen->insertSeparator(before);
+    setAcceptDrops(true);
+    UpdateRecentMenu();
+    UpdateTitle();
+}
+
+QString TfrmMain::AskSetUpFile(bool Save) {
+    QFileDialog dlg(this, Save ? QStringLiteral("Сохранить настройки")
+                               : QStringLiteral("Открыть настройки"));
+    dlg.setObjectName(QStringLiteral("dlgSetUpFile"));
+    dlg.setNameFilters(
+        {QStringLiteral("Настройки генератора (*.qvg)"), QStringLiteral("Все файлы (*)")});
+    dlg.setDefaultSuffix(QStringLiteral("qvg"));
+    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!FSetUpFile.isEmpty()) {
+        dlg.selectFile(FSetUpFile);
+    } else if (const QStringList recent = RecentFiles(); !recent.isEmpty()) {
+        dlg.setDirectory(QFileInfo(recent.front()).absolutePath());
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dlg.selectedFiles().front();
+}
+
+void TfrmMain::act_SetUpOpenExecute() {
+    if (const QString path = AskSetUpFile(false); !path.isEmpty()) {
+        OpenSetUp(path);
+    }
+}
+
+void TfrmMain::act_SetUpSaveExecute() {
+    if (const QString path = AskSetUpFile(true); !path.isEmpty()) {
+        SaveSetUp(path);
+    }
+}
+
+bool TfrmMain::OpenSetUp(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    {
+        // Tried on a generator of its own first: a file refused must not even cost the
+        // instrument an update cycle.
+        TQvGen4 probe;
+        if (!probe.LoadFromFile(Path.toStdString())) {
+            throw EQvGen4InOutError(
+                QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
+                    .arg(name)
+                    .toStdString());
+        }
+    }
+    bool applied = false;
+    {
+        // One batch: the file's values, the outputs held off, then one update cycle at its end.
+        TQvGen4UpdateBatch batch(QvGen);
+        // Throws the model's own message for a damaged file, before anything is applied.
+        applied = QvGen.LoadFromFile(Path.toStdString());
+        if (applied) {
+            // A saved set-up must not put a signal on a cable connected differently since:
+            // both outputs stay off until the operator switches them on.
+            const TQvGen4ModesCommon modeA = QvGen.ChA.Mode();
+            const TQvGen4ModesCommon modeB = QvGen.ChB.Mode();
+            frameChA->ShowChannel(modeA);
+            frameChB->ShowChannel(modeB);
+            QvGen.ChA.SetMode(QGMdC_off);
+            QvGen.ChB.SetMode(QGMdC_off);
+            // The file's clock is the clock in use: the options dialog shows it and the INI
+            // file keeps it.
+            DM.optUseExtFreq->SetValue(QvGen.UseExtRefFreq());
+            DM.optRefFreq->SetValue(QvGen.RefFreq());
+            DM.optFreqScale->SetValue(QvGen.FreqScale());
+        }
+    }
+    if (!applied) {
+        throw EQvGen4InOutError(
+            QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
+                .arg(name)
+                .toStdString());
+    }
+    SetSetUpFile(Path);
+    statusBar()->showMessage(QStringLiteral("Открыт файл настроек: %1").arg(name));
+    return true;
+}
+
+bool TfrmMain::SaveSetUp(const QString& Path) {
+    QvGen.SaveToFile(Path.toStdString());
+    SetSetUpFile(Path);
+    statusBar()->showMessage(
+        QStringLiteral("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));
+    return true;
+}
+
+void TfrmMain::SetSetUpFile(const QString& Path) {
+    FSetUpFile = QFileInfo(Path).absoluteFilePath();
+    FSetUpModified = false;
+    RememberRecentFile(FSetUpFile);
+    UpdateTitle();
+}
+
+void TfrmMain::MarkSetUpModified() {
+    if (!FSetUpModified) {
+        FSetUpModified = true;
+        UpdateTitle();
+    }
+}
+
+void TfrmMain::UpdateTitle() {
+    const QString app = QString::fromUtf8(TQvApplication::Title);
+    if (FSetUpFile.isEmpty()) {
+        setWindowTitle(app);
+        return;
+    }
+    setWindowTitle(QStringLiteral("%1%2 — %3")
+                       .arg(QFileInfo(FSetUpFile).fileName(),
+                            FSetUpModified ? QStringLiteral("*") : QString(), app));
+}
+
+bool TfrmMain::AskToSaveSetUp() {
+    if (!FSetUpModified || FSetUpFile.isEmpty()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(TQvApplication::Title),
+                    QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
+                        .arg(QFileInfo(FSetUpFile).fileName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("msgSaveSetUp"));
+    switch (box.exec()) {
+    case QMessageBox::Save: {
+        bool saved = false;
+        QvGuard([&] { saved = SaveSetUp(FSetUpFile); });
+        return saved;
+    }
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList TfrmMain::RecentFiles() const {
+    QStringList files;
+    for (const TQvAppStrOption* opt : DM.optRecentFiles) {
+        if (opt && !opt->Value().empty()) {
+            files << QString::fromStdString(opt->Value());
+        }
+    }
+    return files;
+}
+
+void TfrmMain::SetRecentFiles(const QStringList& Files) {
+    for (std::size_t i = 0; i < DM.optRecentFiles.size(); ++i) {
+        TQvAppStrOption* opt = DM.optRecentFiles[i];
+        if (!opt) {
+            continue;
+        }
+        opt->SetValue(i < static_cast<std::size_t>(Files.size())
+                          ? Files[static_cast<qsizetype>(i)].toStdString()
+                          : std::string());
+        // Kept at once: the list must survive a program that does not end normally.
+        opt->Save();
+    }
+}
+
+void TfrmMain::RememberRecentFile(const QString& Path) {
+    QStringList files = RecentFiles();
+    files.removeAll(Path);
+    files.prepend(Path);
+    while (files.size() > RecentFilesMax) {
+        files.removeLast();
+    }
+    SetRecentFiles(files);
+    UpdateRecentMenu();
+}
+
+// The recent files as menu items; files no longer there are dropped from the list, with a word
+// in the status bar.
+void TfrmMain::UpdateRecentMenu() {
+    QStringList files = RecentFiles();
+    QStringList gone;
+    for (const QString& f : files) {
+        if (!QFileInfo(f).isFile()) {
+            gone << f;
+        }
+    }
+    if (!gone.isEmpty()) {
+        for (const QString& f : gone) {
+            files.removeAll(f);
+        }
+        SetRecentFiles(files);
+        QStringList names;
+        for (const QString& f : gone) {
+            names << QFileInfo(f).fileName();
+        }
+        statusBar()->showMessage(QStringLiteral("Файлы не найдены и убраны из списка последних: %1")
+                                     .arg(names.join(QStringLiteral(", "))));
+    }
+    miRecentFiles->clear();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* a = miRecentFiles->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        a->setObjectName(QStringLiteral("miRecentFile%1").arg(i + 1));
+        a->setToolTip(file);
+        a->setStatusTip(file);
+        connect(a, &QAction::triggered, this, Guarded([this, file](bool) {
+                    if (QFileInfo(file).isFile()) {
+                        OpenSetUp(file);
+                    } else {
+                        UpdateRecentMenu();
+                    }
+                }));
+    }
+    miRecentFiles->setEnabled(!files.isEmpty());
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        Event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* Event) {
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return;
+    }
+    Event->acceptProposedAction();
+    const QString file = urls.front().toLocalFile();
+    QvGuard([&] { OpenSetUp(file); });
 }

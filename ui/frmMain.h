@@ -7,6 +7,7 @@
 #include "DMmain.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 
@@ -36,8 +37,21 @@ public:
     // How long the status bar names a refused value.
     static constexpr int RefusalNoticeMs = 5000;
 
-    // The maker's home page.
-    static constexpr const char* HomePageUrl = "https://sivalon.example/";
+    // --- Set-ups in files ---
+    static constexpr int RecentFilesMax = 8;
+    // Applies the set-up in Path to the model and the panels with both outputs off, then runs one
+    // update cycle. A damaged or foreign file is refused with a message and changes nothing.
+    // Returns whether the file was applied.
+    bool OpenSetUp(const QString& Path);
+    // Saves the model's set-up into Path; false (after the message) when it could not.
+    bool SaveSetUp(const QString& Path);
+    // The file of the set-up in use (empty: none) and whether the set-up changed since.
+    QString SetUpFile() const { return FSetUpFile; }
+    bool SetUpModified() const { return FSetUpModified; }
+    // The recent files, newest first, as the INI file keeps them.
+    QStringList RecentFiles() const;
+    // Closes the program as "Выход" does, without questions (a quit signal).
+    void QuitBySignal();
 
     TDMmain& DM;
     TQvGen4& QvGen;
@@ -60,13 +74,20 @@ public:
     QAction* act_OptionsSet;
     QAction* act_UpdateChls;
     QAction* actOnHelpContext;
-    QAction* act_TzwebPage; // "Домашняя страница": the maker's home page
+    QAction* act_TzwebPage; // "Домашняя страница"
     QAction* actHelpContents;
     QAction* miExit;
     QAction* miHelpAbout;
+    QAction* act_SetUpOpen; // "Открыть настройки…"
+    QAction* act_SetUpSave; // "Сохранить настройки…"
+    QMenu* miGen;
+    QMenu* miRecentFiles;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void BuildActions();
@@ -74,6 +95,19 @@ private:
     void BuildChannelPanels();
     void BuildMenu();
     void BuildStatusBar();
+    void BuildSetUpFiles();
+    void act_SetUpOpenExecute();
+    void act_SetUpSaveExecute();
+    QString AskSetUpFile(bool Save);
+    void RememberRecentFile(const QString& Path);
+    void SetRecentFiles(const QStringList& Files);
+    void UpdateRecentMenu();
+    void SetSetUpFile(const QString& Path);
+    void MarkSetUpModified();
+    void UpdateTitle();
+    bool AskToSaveSetUp();
+    void ShowConnectionFailure(bool On);
+    void ShowInstrumentLost(const QString& Reason);
     void FormCreate();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();
@@ -82,8 +116,12 @@ private:
     void act_UpdateChlsExecute();
     void act_OptionsSetExecute();
     void miHelpAboutClick();
-    void act_TzwebPageExecute(); // opens the maker's home page in the browser
+    void act_TzwebPageExecute(); // the home page (Common/HomePage, else the help's start page)
     void btnTzwebClick(); // the logo: the home page, then the focus back to "Обновить"
     void actHelpContentsExecute();
     void actOnHelpContextExecute();
+
+    QString FSetUpFile;
+    bool FSetUpModified = false;
+    bool FQuitting = false; // "Выход" or a quit signal: no more questions
 };

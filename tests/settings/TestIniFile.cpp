@@ -134,6 +134,28 @@ TEST_F(TIniFile, EraseSectionRemovesEveryOccurrenceAndNothingElse) {
     EXPECT_NO_THROW(TQvIniFile(Path("no/such/dir.ini")).EraseSection("Gen"));
 }
 
+TEST_F(TIniFile, WrittenFileEndsWithALineEnd) {
+    // A last line without its end gets one, in the file's own convention.
+    struct TCase {
+        const char* Name;
+        const char* Before;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"key changed on the unterminated last line", "[Gen]\nRefFreq=10", "[Gen]\nRefFreq=25\n"},
+        {"key added after an unterminated comment", "[Gen]\n; note", "[Gen]\nRefFreq=25\n; note\n"},
+        {"CR LF file", "[Gen]\r\nRefFreq=10", "[Gen]\r\nRefFreq=25\r\n"},
+        {"new file", "", "[Gen]\nRefFreq=25\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = Path("end.ini");
+        WriteBytes(file, c.Before);
+        TQvIniFile(file).WriteString("Gen", "RefFreq", "25");
+        EXPECT_EQ(ReadBytes(file), c.After);
+    }
+}
+
 TEST_F(TIniFile, RefusesNamesAndValuesThatWouldBreakTheFile) {
     const std::string file = Path("strict.ini");
     TQvIniFile ini(file);

@@ -6,23 +6,32 @@
 #include "QvDevice.h"
 #include "QvGen4Errors.h"
 #include "QvQtTimer.h"
+#include "QvQuitSignals.h"
 #include "QvRecordingLink.h"
 #include "QvRoutines.h"
 #include "QvTraceLink.h"
 #include "QvVantorMain.h"
 #include "QvVirtualInstrument.h"
+#include "QvXSKPage.h"
 #include "frameCh.h"
 #include "frmMain.h"
 #include "frmOptions.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -34,6 +43,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -151,6 +161,8 @@ struct TProgram {
         Main = std::make_unique<TfrmMain>(*DM);
         Options = std::make_unique<TfrmOptions>(*DM, *Main->frameChA, *Main->frameChB, Main.get());
         Main->frmOptions = Options.get();
+        // The window connects right after it first shows, from the message loop.
+        QCoreApplication::processEvents();
     }
     ~TProgram() {
         Options.reset();
@@ -206,6 +218,37 @@ void Type(QWidget* Field, const QString& Text) {
     QTest::keyClicks(edit, Text);
 }
 
+// The set-up an instrument holds: its snapshot without the stream's counters and errors.
+QJsonObject SetUpOf(const std::string& Snapshot) {
+    QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(Snapshot)).object();
+    o.remove(QStringLiteral("stream"));
+    o.remove(QStringLiteral("errors"));
+    return o;
+}
+
+// What a fresh instrument holds after one update cycle of Gen's set-up (through its file).
+QJsonObject SetUpProgrammedBy(const TQvGen4& Gen) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("ref.qvg")).toStdString();
+    Gen.SaveToFile(file);
+    auto instr = std::make_shared<TQvVirtualInstrument>();
+    TQvGen4 ref(QvMakeVirtualLink(instr), std::make_unique<TQvGen4ManualTicks>());
+    ref.SetTimerFactory(TQvGen4ManualTimer::Factory());
+    ref.LoadFromFile(file);
+    ref.SetActive(true);
+    return SetUpOf(instr->SnapshotJson());
+}
+
+std::vector<TModalDriver::TBox> BoxesNamed(const TModalDriver& Modal, const char* Name) {
+    std::vector<TModalDriver::TBox> out;
+    for (const auto& b : Modal.Boxes) {
+        if (b.Name == QLatin1String(Name)) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
 class TLocaleScope {
 public:
     explicit TLocaleScope(const QLocale& L) : FOld(QLocale()) { QLocale::setDefault(L); }
@@ -258,6 +301,24 @@ private slots:
     void AboutBoxAndHomePage();
     void AccessibleNamesAndTabOrder();
     void ActionHints();
+
+    void SetUpSavedChangedAndOpened();
+    void OpenedSetUpComesBackWhole_data();
+    void OpenedSetUpComesBackWhole();
+    void RecentFilesKeptInIni();
+    void DamagedOrForeignSetUpChangesNothing_data();
+    void DamagedOrForeignSetUpChangesNothing();
+    void SetUpFromDropAndCommandLine();
+    void QuitAsksToSaveChangedSetUp();
+    void LostInstrumentIsAwaitedAndGetsTheSetUp();
+    void DisconnectEndsTheWait();
+    void LevelRoundingToZeroShowsZero();
+    void OutputBoxShowsTheRealState();
+    void WindowShowsBeforeItConnects();
+    void PassStoppedByAFieldChangesNothing_data();
+    void PassStoppedByAFieldChangesNothing();
+    void QuitSignalsCloseLikeExit_data();
+    void QuitSignalsCloseLikeExit();
 };
 
 void TestGui::FixDecimalSeparatorCases_data() {
@@ -483,6 +544,11 @@ void TestGui::DeviceChoice() {
     p.Main->act_OptionsSet->trigger();
     QCOMPARE(p.DM->Device(), TQvDevice::Usb);
     QVERIFY(!p.DM->QvGen.Active());
+    // The failed connection says so as any other does, with the link's reason.
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Name, QStringLiteral("msgConnection"));
+    QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("Невозможно включить генератор!"));
+    QVERIFY(!p.Modal.Boxes[0].Informative.isEmpty());
     QVERIFY(p.Main->lblDevice->text().startsWith(QStringLiteral("Устройство: USB (FTDI)")));
     QVERIFY(p.IniText().contains("Device=usb"));
 
@@ -804,16 +870,17 @@ void TestGui::EmptyFieldErrorIsShownAndSurvived() {
     TProgram p;
     p.A().actCh_SetMode->trigger();
     p.A().edtFreq->setText(QString());
+    p.ClearFrames();
     p.Main->act_UpdateChls->trigger();
     QCOMPARE(p.Modal.Boxes.size(), 1u);
     QCOMPARE(p.Modal.Boxes[0].Title, QStringLiteral("Сивалон Ж7-ТН4/90"));
     QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'' is not a valid floating point value."));
     QCOMPARE(p.Modal.Boxes[0].Icon, QMessageBox::Critical);
-    // The mode written before the failing field stays, and automatic update is back on, so the
-    // instrument got it and later changes still reach it.
+    // Nothing was written, and automatic update is on, so later changes still reach the
+    // instrument.
     QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_gen);
     QVERIFY(p.DM->QvGen.AutoUpdate());
-    QCOMPARE(p.Frames().back(), std::string("7F 00 00 00 00 00"));
+    QVERIFY(p.Frames().empty());
     // The program carries on: a good value goes through.
     p.A().edtFreq->setText(QStringLiteral("3"));
     p.Main->act_UpdateChls->trigger();
@@ -875,6 +942,16 @@ void TestGui::OverModulationQuestion() {
     QCOMPARE(gen.ChB.Amplitude(), 50.0);
     QCOMPARE(p.B().edtAmpl->currentText(), QStringLiteral("-6.021"));
     QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("0"));
+
+    // Internal modulation is named as such.
+    p.Modal.Answer = QMessageBox::No;
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemIntMod);
+    QCOMPARE(gen.ChA.Mode(), QGMdC_IntModulation);
+    gen.OnOverModulation(gen.ChA, 70);
+    QCOMPARE(p.Modal.Boxes.back().Title, QStringLiteral("Внутренняя модуляция"));
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemExtMod);
+    gen.OnOverModulation(gen.ChA, 70);
+    QCOMPARE(p.Modal.Boxes.back().Title, QStringLiteral("Внешняя модуляция"));
 
     // In manual tuning the question names the tuning.
     p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemTuner);
@@ -1136,9 +1213,18 @@ void TestGui::AboutBoxAndHomePage() {
     };
     p.Find<QAction>(p.Main.get(), "miHelpAbout")->trigger();
     QCOMPARE(title, QStringLiteral("О программе Модуль управления Сивалон Ж7-ТН4/90"));
+    // With no address in the INI file the logo opens the help's start page, which exists.
     QTest::mouseClick(p.Main->btnTzweb, Qt::LeftButton);
     QCOMPARE(p.OpenedUrls.size(), 1u);
-    QCOMPARE(p.OpenedUrls[0].toString(), QString::fromLatin1(TfrmMain::HomePageUrl));
+    QCOMPARE(p.OpenedUrls[0],
+             QUrl::fromLocalFile(p.Dir.filePath(QStringLiteral("help/index.html"))));
+    QVERIFY(QFile::exists(QStringLiteral(QV_HELP_SOURCE_DIR "/index.html")));
+    // The address of Common/HomePage, from the menu too.
+    TProgram q(
+        TProgram::TConfig{TQvDevice::Virtual, "[Common]\nHomePage=https://example.org/g4\n"});
+    q.Main->act_TzwebPage->trigger();
+    QCOMPARE(q.OpenedUrls.size(), 1u);
+    QCOMPARE(q.OpenedUrls[0], QUrl(QStringLiteral("https://example.org/g4")));
 }
 
 void TestGui::AccessibleNamesAndTabOrder() {
@@ -1191,3 +1277,498 @@ int main(int argc, char** argv) {
 }
 
 #include "TestGui.moc"
+
+void TestGui::SetUpSavedChangedAndOpened() {
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    const QString file = p.Dir.filePath(QStringLiteral("bench.qvg"));
+    // A: a sine of 2.5 MHz, −3 dB, 45°; B: QPSK keying.
+    p.A().actCh_SetMode->trigger();
+    Type(p.A().edtFreq, QStringLiteral("2.5"));
+    Type(p.A().edtAmpl, QStringLiteral("-3"));
+    Type(p.A().edtPhase, QStringLiteral("45"));
+    p.Main->act_UpdateChls->trigger();
+    p.B().actCh_SetMode->trigger();
+    p.B().cmbBoxChMode->setCurrentIndex(TframeCh::ItemXSK);
+    p.B().XSKPage->rdBtn_xSK[TQvXSKPage::ItemQPSK]->click();
+    Type(p.B().XSKPage->edt_xSK_p[2], QStringLiteral("90"));
+    p.Main->act_UpdateChls->trigger();
+    QCOMPARE(gen.ChB.Mode(), QGMdC_DDSMod);
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("Сивалон Ж7-ТН4/90"));
+
+    // Saved through the dialog, which offers the set-up files and adds their extension.
+    QStringList filters;
+    p.Modal.OnDialog = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<QFileDialog&>(d);
+        filters = dlg.nameFilters();
+        dlg.selectFile(p.Dir.filePath(QStringLiteral("bench")));
+        static_cast<QDialog&>(dlg).accept();
+    };
+    p.Main->act_SetUpSave->trigger();
+    QCOMPARE(filters.front(), QStringLiteral("Настройки генератора (*.qvg)"));
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(p.Main->SetUpFile(), file);
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("bench.qvg — Сивалон Ж7-ТН4/90"));
+    QCOMPARE(p.Main->act_SetUpSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(p.Main->act_SetUpOpen->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+
+    // Changed: the title marks it.
+    Type(p.A().edtFreq, QStringLiteral("7"));
+    p.Main->act_UpdateChls->trigger();
+    p.B().cmbBoxChMode->setCurrentIndex(TframeCh::ItemNone);
+    QCOMPARE(gen.ChA.Frequency(), 7000.0);
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("bench.qvg* — Сивалон Ж7-ТН4/90"));
+
+    // Opened through the dialog: every value back, both outputs off, one cycle (the reset).
+    p.ClearFrames();
+    p.Modal.OnDialog = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<QFileDialog&>(d);
+        dlg.selectFile(file);
+        static_cast<QDialog&>(dlg).accept();
+    };
+    p.Main->act_SetUpOpen->trigger();
+    QVERIFY(p.Modal.Boxes.empty());
+    QCOMPARE(p.Frames(), std::vector<std::string>{"F0 00 00 00 00 00"});
+    QVERIFY(!p.Instrument().Sample(QGCN_A, 0).On);
+    QVERIFY(!p.Instrument().Sample(QGCN_B, 0).On);
+    for (TframeCh* f : {&p.A(), &p.B()}) {
+        QVERIFY(!f->chBox_ChOpen->isChecked());
+        QVERIFY(!f->actCh_SetMode->isChecked());
+    }
+    QCOMPARE(gen.ChA.Mode(), QGMdC_off);
+    QCOMPARE(gen.ChB.Mode(), QGMdC_off);
+    QCOMPARE(gen.ChA.Frequency(), 2500.0);
+    QCOMPARE(gen.ChA.Phase(), 45.0);
+    QCOMPARE(p.A().edtFreq->text(), QStringLiteral("2.5"));
+    QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("-3"));
+    QCOMPARE(p.A().edtPhase->text(), QStringLiteral("45"));
+    QCOMPARE(p.B().cmbBoxChMode->currentIndex(), int(TframeCh::ItemXSK));
+    QVERIFY(p.B().XSKPage->rdBtn_xSK[TQvXSKPage::ItemQPSK]->isChecked());
+    QCOMPARE(p.B().XSKPage->edt_xSK_p[2]->text(), QStringLiteral("90"));
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("bench.qvg — Сивалон Ж7-ТН4/90"));
+    QVERIFY(p.Main->statusBar()->currentMessage().contains(QStringLiteral("bench.qvg")));
+
+    // The operator switches the outputs on: the saved set-up goes out as saved.
+    p.A().actCh_SetMode->trigger();
+    p.B().actCh_SetMode->trigger();
+    QCOMPARE(gen.ChA.Mode(), QGMdC_gen);
+    QCOMPARE(gen.ChB.Mode(), QGMdC_DDSMod);
+    QCOMPARE(gen.ChB.DDSMod.Mode(), QGTMs_QxSK);
+    QCOMPARE(gen.ChB.DDSMod.Ph3(), 90.0);
+    QCOMPARE(qRound(p.Instrument().Sample(QGCN_A, 0).FrequencyHz), 2500000);
+    QCOMPARE(SetUpOf(p.Instrument().SnapshotJson()), SetUpProgrammedBy(gen));
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("bench.qvg* — Сивалон Ж7-ТН4/90"));
+}
+
+void TestGui::RecentFilesKeptInIni() {
+    QTemporaryDir files;
+    const auto path = [&](int i) { return files.filePath(QStringLiteral("s%1.qvg").arg(i)); };
+    {
+        TProgram p;
+        for (int i = 1; i <= 9; ++i) {
+            p.Main->SaveSetUp(path(i));
+        }
+        // Up to eight, newest first, in the INI file at once.
+        QStringList expected;
+        for (int i = 9; i >= 2; --i) {
+            expected << path(i);
+        }
+        QCOMPARE(p.Main->RecentFiles(), expected);
+        QVERIFY(
+            p.IniText().contains(("[Recent]\nFile1=" + path(9) + "\nFile2=" + path(8)).toUtf8()));
+        QCOMPARE(p.Main->miRecentFiles->actions().size(), 8);
+        // Choosing one opens it and moves it to the top.
+        p.Main->miRecentFiles->actions()[3]->trigger();
+        QCOMPARE(p.Main->SetUpFile(), path(6));
+        QCOMPARE(p.Main->RecentFiles().front(), path(6));
+    }
+    // A file gone by the next start leaves the list, with a word in the status bar.
+    QFile::remove(path(8));
+    const QByteArray ini = "[Recent]\nFile1=" + path(9).toUtf8() + "\nFile2=" + path(8).toUtf8() +
+                           "\nFile3=" + path(7).toUtf8() + "\n";
+    TProgram q(TProgram::TConfig{TQvDevice::Virtual, ini});
+    QCOMPARE(q.Main->RecentFiles(), (QStringList{path(9), path(7)}));
+    QCOMPARE(q.Main->miRecentFiles->actions().size(), 2);
+    QVERIFY(q.Main->statusBar()->currentMessage().contains(QStringLiteral("s8.qvg")));
+    QVERIFY(!q.IniText().contains("s8.qvg"));
+}
+
+void TestGui::DamagedOrForeignSetUpChangesNothing_data() {
+    QTest::addColumn<int>("keep");     // bytes of a good file kept; -1: a foreign text
+    QTest::addColumn<QString>("text"); // the message
+    QTest::newRow("cut short") << 100
+                               << "Файл настроек генератора повреждён: запись обрывается после "
+                                  "100 из 475 байт.";
+    QTest::newRow("foreign") << -1
+                             << "Файл «bad.qvg» не является файлом настроек этого генератора.";
+}
+
+void TestGui::DamagedOrForeignSetUpChangesNothing() {
+    QFETCH(int, keep);
+    QFETCH(QString, text);
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    const QString good = p.Dir.filePath(QStringLiteral("good.qvg"));
+    p.A().actCh_SetMode->trigger();
+    p.Main->SaveSetUp(good);
+    QFile in(good);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = keep < 0 ? QByteArray("[Common]\nnot a set-up\n") : in.read(keep);
+    const QString bad = p.Dir.filePath(QStringLiteral("bad.qvg"));
+    QFile out(bad);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    Type(p.A().edtFreq, QStringLiteral("4"));
+    p.Main->act_UpdateChls->trigger();
+    p.ClearFrames();
+
+    QvGuard([&] { p.Main->OpenSetUp(bad); });
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Text, text);
+    QVERIFY(p.Frames().empty());
+    QCOMPARE(gen.ChA.Mode(), QGMdC_gen);
+    QCOMPARE(gen.ChA.Frequency(), 4000.0);
+    QVERIFY(p.A().chBox_ChOpen->isChecked());
+    QCOMPARE(p.Main->SetUpFile(), good);
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("good.qvg* — Сивалон Ж7-ТН4/90"));
+    QCOMPARE(p.Main->RecentFiles(), QStringList{good});
+}
+
+void TestGui::SetUpFromDropAndCommandLine() {
+    TProgram p;
+    const QString file = p.Dir.filePath(QStringLiteral("drop.qvg"));
+    p.DM->QvGen.ChA.Set_sinFrequency(3300);
+    p.DM->QvGen.SaveToFile(file.toStdString());
+    p.DM->QvGen.ChA.Set_sinFrequency(1000);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.Main.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(p.Main.get(), &drop);
+    QCOMPARE(p.Main->SetUpFile(), file);
+    QCOMPARE(p.A().edtFreq->text(), QStringLiteral("3.3"));
+
+    const TQvCommandLine cl =
+        ParseCommandLine({QStringLiteral("--virtual"), QStringLiteral("bench.qvg")});
+    QVERIFY(cl.Error.isEmpty());
+    QVERIFY(cl.Virtual);
+    QCOMPARE(cl.SetUpFile, QStringLiteral("bench.qvg"));
+    QVERIFY(!ParseCommandLine({QStringLiteral("a.qvg"), QStringLiteral("b.qvg")}).Error.isEmpty());
+    QVERIFY(CommandLineHelp().contains(QStringLiteral(".qvg")));
+}
+
+void TestGui::QuitAsksToSaveChangedSetUp() {
+    TProgram p;
+    p.ShowActive();
+    const QString file = p.Dir.filePath(QStringLiteral("q.qvg"));
+    p.Main->SaveSetUp(file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+    p.A().actCh_SetMode->trigger();
+    Type(p.A().edtFreq, QStringLiteral("6"));
+    p.Main->act_UpdateChls->trigger();
+
+    // Cancel: the program goes on, still connected.
+    p.Modal.Answer = QMessageBox::Cancel;
+    p.Main->miExit->trigger();
+    QVERIFY(p.Main->isVisible());
+    QVERIFY(p.DM->QvGen.Active());
+    const auto asked = BoxesNamed(p.Modal, "msgSaveSetUp");
+    QCOMPARE(asked.size(), 1u);
+    QCOMPARE(asked[0].Text, QStringLiteral("Настройки изменены. Сохранить их в файле «q.qvg»?"));
+    // Closing the window asks as well; Save writes the file and the program ends.
+    p.Modal.Answer = QMessageBox::Save;
+    p.Main->close();
+    QVERIFY(!p.Main->isVisible());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() != saved);
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("q.qvg — Сивалон Ж7-ТН4/90"));
+}
+
+void TestGui::LostInstrumentIsAwaitedAndGetsTheSetUp() {
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    p.A().actCh_SetMode->trigger();
+    Type(p.A().edtFreq, QStringLiteral("3"));
+    p.Main->act_UpdateChls->trigger();
+
+    // Pulled out in the middle of a cycle.
+    p.Instrument().PullOutAfterFrames(2);
+    Type(p.A().edtFreq, QStringLiteral("4"));
+    p.Main->act_UpdateChls->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Name, QStringLiteral("msgInstrumentLost"));
+    QCOMPARE(p.Modal.Boxes[0].Text,
+             QStringLiteral("Связь с генератором потеряна. Программа подключится к нему снова, "
+                            "как только он появится."));
+    QVERIFY(p.Modal.Boxes[0].Informative.startsWith(
+        QStringLiteral("Ошибка при записи команды в FTPort")));
+    QVERIFY(!gen.Active());
+    QVERIFY(p.DM->WaitingForInstrument());
+    QVERIFY(p.DM->ReconnectTimer.isActive());
+    QCOMPARE(p.DM->ReconnectTimer.interval(), 2000);
+    QVERIFY(p.Main->lblDevice->text().endsWith(QStringLiteral("ожидание генератора…")));
+    QVERIFY(p.Main->act_GenDisconnect->isEnabled());
+    QVERIFY(p.Main->act_GenConnect->isEnabled());
+    // Nothing typed is lost.
+    QVERIFY(p.A().chBox_ChOpen->isChecked());
+    QCOMPARE(gen.ChA.Mode(), QGMdC_gen);
+    QCOMPARE(gen.ChA.Frequency(), 4000.0);
+
+    // Changes made meanwhile stay in the model; attempts fail quietly.
+    Type(p.A().edtFreq, QStringLiteral("5"));
+    p.Main->act_UpdateChls->trigger();
+    p.B().actCh_SetMode->trigger();
+    QVERIFY(p.B().chBox_ChOpen->isChecked());
+    QVERIFY(!p.DM->TryReconnect());
+    QVERIFY(p.DM->WaitingForInstrument());
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+
+    // Plugged in again: connected, one cycle, the instrument holds the window's set-up.
+    p.Instrument().PlugIn();
+    QVERIFY(p.DM->TryReconnect());
+    QVERIFY(gen.Active());
+    QVERIFY(!p.DM->WaitingForInstrument());
+    QVERIFY(!p.DM->ReconnectTimer.isActive());
+    QVERIFY(p.Main->lblDevice->text().endsWith(QStringLiteral("подключено")));
+    QCOMPARE(qRound(p.Instrument().Sample(QGCN_A, 0).FrequencyHz), 5000000);
+    QVERIFY(p.Instrument().Sample(QGCN_B, 0).On);
+    QCOMPARE(SetUpOf(p.Instrument().SnapshotJson()), SetUpProgrammedBy(gen));
+    QCOMPARE(p.Instrument().ProtocolErrorCount(), 0u);
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+
+    // A read that times out (the tuning poll) is a loss too.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemTuner);
+    p.Instrument().SilenceReads(true);
+    auto* poll = dynamic_cast<TQvGen4ManualTimer*>(gen.ChA.Tuner.PollTimer());
+    QVERIFY(poll);
+    QvGuard([&] { poll->Fire(); });
+    QCOMPARE(BoxesNamed(p.Modal, "msgInstrumentLost").size(), 2u);
+    QCOMPARE(p.Modal.Boxes.back().Name, QStringLiteral("msgInstrumentLost"));
+    QVERIFY(p.DM->WaitingForInstrument());
+    p.Instrument().SilenceReads(false);
+    // The timer makes the attempt.
+    QTRY_VERIFY_WITH_TIMEOUT(gen.Active(), 5000);
+    QCOMPARE(SetUpOf(p.Instrument().SnapshotJson()), SetUpProgrammedBy(gen));
+}
+
+void TestGui::DisconnectEndsTheWait() {
+    TProgram p;
+    p.A().actCh_SetMode->trigger();
+    p.Instrument().PullOutAfterFrames(0);
+    p.Main->act_UpdateChls->trigger();
+    QVERIFY(p.DM->WaitingForInstrument());
+    p.Main->act_GenDisconnect->trigger();
+    QVERIFY(!p.DM->WaitingForInstrument());
+    QVERIFY(!p.DM->ReconnectTimer.isActive());
+    QVERIFY(!p.Main->act_GenDisconnect->isEnabled());
+    QVERIFY(p.Main->lblDevice->text().endsWith(QStringLiteral("нет подключения")));
+    // Disconnected as the operator's command leaves it: the outputs off.
+    QVERIFY(!p.A().chBox_ChOpen->isChecked());
+    QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_off);
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    // Connecting by hand to an instrument still gone says so as any failed connection does.
+    p.Main->act_GenConnect->trigger();
+    QCOMPARE(p.Modal.Boxes.back().Name, QStringLiteral("msgConnection"));
+    QVERIFY(!p.DM->WaitingForInstrument());
+}
+
+void TestGui::LevelRoundingToZeroShowsZero() {
+    QCOMPARE(FloatToStr(-0.0), QStringLiteral("0"));
+    TProgram p;
+    p.A().actCh_SetMode->trigger();
+    for (const char* typed : {"-0.0001", "-0.0004", "-0"}) {
+        Type(p.A().edtAmpl, QString::fromLatin1(typed));
+        p.Main->act_UpdateChls->trigger();
+        QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("0"));
+    }
+    Type(p.A().edtAmpl, QStringLiteral("-0.0006"));
+    p.Main->act_UpdateChls->trigger();
+    QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("-0.001"));
+}
+
+void TestGui::OutputBoxShowsTheRealState() {
+    TProgram p;
+    QCheckBox* box = p.A().chBox_ChOpen;
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(acc && acc->actionInterface());
+    const auto toggle = [&] {
+        acc->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    // Connected: the accessibility action switches the output as a click does.
+    toggle();
+    QVERIFY(box->isChecked());
+    QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_gen);
+    QVERIFY(p.Instrument().Sample(QGCN_A, 0).On);
+    box->setChecked(false); // a program
+    QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_off);
+    QVERIFY(!p.Instrument().Sample(QGCN_A, 0).On);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    QVERIFY(box->isChecked());
+    QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_gen);
+    // Disconnected the output cannot go on, and the box goes back to show it off.
+    p.Main->act_GenDisconnect->trigger();
+    QVERIFY(!box->isChecked());
+    toggle();
+    QVERIFY(!box->isChecked());
+    box->setChecked(true);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(p.DM->QvGen.ChA.Mode(), QGMdC_off);
+}
+
+void TestGui::WindowShowsBeforeItConnects() {
+    QTemporaryDir dir;
+    TModalDriver modal;
+    TDMmainSetup setup;
+    setup.IniPath = dir.filePath(QStringLiteral("QvVantor.ini"));
+    setup.DeviceOverride = TQvDevice::Virtual;
+    setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
+    setup.TimerFactory = TQvGen4ManualTimer::Factory();
+    auto dm = std::make_unique<TDMmain>(std::move(setup));
+    auto main = std::make_unique<TfrmMain>(*dm);
+    // Built, not yet connected: the connection waits for the message loop.
+    QVERIFY(!dm->QvGen.Active());
+    main->show();
+    QTRY_VERIFY(dm->QvGen.Active());
+    main.reset();
+    dm.reset();
+}
+
+void TestGui::QuitSignalsCloseLikeExit_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestGui::QuitSignalsCloseLikeExit() {
+    QFETCH(int, signal);
+    TProgram p;
+    p.ShowActive();
+    p.A().actCh_SetMode->trigger();
+    // A changed set-up in a file: a signal asks nothing.
+    p.Main->SaveSetUp(p.Dir.filePath(QStringLiteral("s.qvg")));
+    p.A().actCh_SetMode->trigger();
+    p.ClearFrames();
+    TQvQuitSignals quitSignals([&] { p.Main->QuitBySignal(); });
+    QVERIFY(quitSignals.Installed());
+    std::raise(signal);
+    QTRY_VERIFY(!p.Main->isVisible());
+    QVERIFY(!p.DM->QvGen.Active());
+    QCOMPARE(p.Frames(), std::vector<std::string>{"F0 00 00 00 00 00"}); // the instrument reset
+    QVERIFY(BoxesNamed(p.Modal, "msgSaveSetUp").empty());
+    // The options are written when the data module goes, as after "Выход".
+    p.Options.reset();
+    p.Main.reset();
+    p.DM.reset();
+    QVERIFY(p.IniText().contains("[Common]"));
+}
+
+void TestGui::PassStoppedByAFieldChangesNothing_data() {
+    QTest::addColumn<int>("item");      // the mode selector's item
+    QTest::addColumn<QString>("field"); // object name of the field that holds no number
+    QTest::newRow("carrier phase") << int(TframeCh::ItemNone) << "edtPhase";
+    QTest::newRow("keying, second symbol") << int(TframeCh::ItemXSK) << "edt_xSK_p1";
+    QTest::newRow("keying, last time") << int(TframeCh::ItemXSK) << "edt_xSK_T1";
+    QTest::newRow("sweep, last time") << int(TframeCh::ItemLFM) << "edtLFM_decT1";
+    QTest::newRow("internal modulation, rate") << int(TframeCh::ItemIntMod) << "edt_IntModFm";
+}
+
+void TestGui::PassStoppedByAFieldChangesNothing() {
+    QFETCH(int, item);
+    QFETCH(QString, field);
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    p.A().actCh_SetMode->trigger();
+    p.A().cmbBoxChMode->setCurrentIndex(item);
+    const QString before = p.Dir.filePath(QStringLiteral("before.qvg"));
+    const QString after = p.Dir.filePath(QStringLiteral("after.qvg"));
+    gen.SaveToFile(before.toStdString());
+    const std::uint64_t frames = p.Instrument().FrameCount();
+
+    // A field read before the bad one changes, the bad one holds no number.
+    Type(p.A().edtAmpl, QStringLiteral("-6"));
+    auto* bad = p.Find<QLineEdit>(&p.A(), qPrintable(field));
+    bad->setText(QStringLiteral("x"));
+    p.Main->act_UpdateChls->trigger();
+    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'x' is not a valid floating point value."));
+    gen.SaveToFile(after.toStdString());
+    QFile a(before), b(after);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    QCOMPARE(p.Instrument().FrameCount(), frames);
+    QCOMPARE(gen.ChA.Amplitude(), 100.0);
+    // The same for a pass of the panel alone (the output switched off and on).
+    p.A().actCh_SetMode->trigger();
+    p.A().actCh_SetMode->trigger();
+    QCOMPARE(p.Modal.Boxes.size(), 2u);
+    QCOMPARE(gen.ChA.Amplitude(), 100.0);
+}
+
+void TestGui::OpenedSetUpComesBackWhole_data() {
+    // Channel A's set-up, made through its panel: the mode item, then the page's choices.
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("combo");  // a drop-down of the page set to the last item, or none
+    QTest::addColumn<QString>("option"); // a check box or radio button of the page clicked, or none
+    QTest::newRow("tuning") << int(TframeCh::ItemTuner) << "cmbBox_TunerScale"
+                            << "";
+    QTest::newRow("internal modulation of the amplitude")
+        << int(TframeCh::ItemIntMod) << "cmbBox_IntModBy"
+        << "";
+    QTest::newRow("internal modulation in the synthesizer's memory")
+        << int(TframeCh::ItemIntMod) << "cmbBox_IntModFunc"
+        << "rdBtnIntMod_ramDDS";
+    QTest::newRow("external modulation of inputs 1 and 2")
+        << int(TframeCh::ItemExtMod) << "cmbBox_ExtModScale"
+        << "chBox_ExtModA12";
+    QTest::newRow("sweep") << int(TframeCh::ItemLFM) << ""
+                           << "";
+    QTest::newRow("keying") << int(TframeCh::ItemXSK) << ""
+                            << "rdBtn_xSK_QPSK";
+}
+
+void TestGui::OpenedSetUpComesBackWhole() {
+    QFETCH(int, item);
+    QFETCH(QString, combo);
+    QFETCH(QString, option);
+    TProgram p;
+    p.Modal.Answer = QMessageBox::No; // the over-modulation question keeps the level
+    TQvGen4& gen = p.DM->QvGen;
+    p.A().actCh_SetMode->trigger();
+    p.A().cmbBoxChMode->setCurrentIndex(item);
+    if (!option.isEmpty()) {
+        p.Find<QAbstractButton>(&p.A(), qPrintable(option))->click();
+    }
+    if (!combo.isEmpty()) {
+        auto* box = p.Find<QComboBox>(&p.A(), qPrintable(combo));
+        box->setCurrentIndex(box->count() - 1);
+    }
+    p.Main->act_UpdateChls->trigger();
+    const QString file = p.Dir.filePath(QStringLiteral("whole.qvg"));
+    p.Main->SaveSetUp(file);
+    const QJsonObject saved = SetUpOf(p.Instrument().SnapshotJson());
+
+    // Another set-up, then the file again: once the operator switches the output on, the
+    // model and the instrument hold the saved set-up.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemNone);
+    Type(p.A().edtFreq, QStringLiteral("9"));
+    p.Main->act_UpdateChls->trigger();
+    QVERIFY(p.Main->OpenSetUp(file));
+    QCOMPARE(p.A().cmbBoxChMode->currentIndex(), item);
+    QVERIFY(!p.A().chBox_ChOpen->isChecked());
+    p.A().actCh_SetMode->trigger();
+    const QString again = p.Dir.filePath(QStringLiteral("again.qvg"));
+    gen.SaveToFile(again.toStdString());
+    QFile a(file), b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+    QCOMPARE(SetUpOf(p.Instrument().SnapshotJson()), saved);
+}
