@@ -293,14 +293,7 @@ private:
                 return QvCtlExitUsage;
             }
         }
-        gen.SetActive(true); // AutoUpdate is off: this only opens the link
-        if (!gen.Active()) {
-            FErr << "qvgen4ctl: cannot open the device (status " << gen.Status() << ")";
-            // The same words the program shows under its connection message.
-            if (const std::string why = gen.Link()->LastErrorText(); !why.empty()) {
-                FErr << ": " << why;
-            }
-            FErr << '\n';
+        if (!QvCtlOpenDevice(gen, FErr)) {
             return QvCtlExitFailure;
         }
         // On a failed cycle the generator's destructor deactivates as usual: a reset frame puts a
@@ -367,6 +360,20 @@ private:
 };
 
 } // namespace
+
+bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
+    Gen.SetActive(true); // AutoUpdate is off: this only opens the link
+    if (Gen.Active()) {
+        return true;
+    }
+    Err << "qvgen4ctl: cannot open the device (status " << Gen.Status() << ")";
+    // The same words the program shows under its connection message.
+    if (const std::string why = Gen.Link()->LastErrorText(); !why.empty()) {
+        Err << ": " << why;
+    }
+    Err << '\n';
+    return false;
+}
 
 int QvCtlRun(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {
     return TSession(Req, Out, Err).Run();

@@ -209,13 +209,7 @@ private:
                 FErr << "qvgen4ctl: refused: " << a.Path->Name << '=' << a.Text << '\n';
             }
         }
-        gen.SetActive(true); // AutoUpdate is off: this only opens the link
-        if (!gen.Active()) {
-            FErr << "qvgen4ctl: cannot open the device (status " << gen.Status() << ")";
-            if (const std::string why = gen.Link()->LastErrorText(); !why.empty()) {
-                FErr << ": " << why;
-            }
-            FErr << '\n';
+        if (!QvCtlOpenDevice(gen, FErr)) {
             return false;
         }
         try {
