@@ -4,6 +4,8 @@
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
+#include "QvTraceLink.h"
+#include "QvVirtualInstrument.h"
 #include "frameCh.h"
 
 #include <QCoreApplication>
@@ -128,6 +130,15 @@ void TDMmain::SetDevice(TQvDevice Device) {
     }
 }
 
+std::shared_ptr<TQvVirtualInstrument> TDMmain::VirtualInstrument() const {
+    const TQvGen4Link* link = QvGen.Link();
+    if (const auto* traced = dynamic_cast<const TQvTraceLink*>(link)) {
+        link = &traced->Inner();
+    }
+    const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link);
+    return virtualLink ? virtualLink->Instrument() : nullptr;
+}
+
 TframeCh* TDMmain::PanelOf(const TQvGen4Channel& Channel) const {
     return &Channel == &QvGen.ChA ? FrameChA : FrameChB;
 }
@@ -145,6 +156,7 @@ void TDMmain::QvGenAfterUpdate(TQvGen4&) {
         FrameChA->RefreshAfterUpdate();
         FrameChB->RefreshAfterUpdate();
     }
+    emit GenUpdated();
 }
 
 void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {

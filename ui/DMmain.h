@@ -18,6 +18,7 @@
 #include <optional>
 
 class TframeCh;
+class TQvVirtualInstrument;
 
 // How the operator sees a device ("USB (FTDI)", "Виртуальный генератор").
 const char* DeviceCaption(TQvDevice Device);
@@ -89,6 +90,9 @@ public:
     void SetDevice(TQvDevice Device);
     // The device stored in Common/Device.
     TQvDevice StoredDevice() const;
+    // The virtual instrument the generator talks to (also behind the command log), or null when
+    // the device is another.
+    std::shared_ptr<TQvVirtualInstrument> VirtualInstrument() const;
 
     // Not owning; set by the main window while its panels exist.
     TframeCh* FrameChA = nullptr;
@@ -123,6 +127,8 @@ signals:
     void GenActiveChanged();
     // The device in use changed.
     void DeviceChanged();
+    // An update cycle of the generator has ended.
+    void GenUpdated();
 
 private:
     void DataModuleCreate();

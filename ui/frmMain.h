@@ -18,6 +18,8 @@ class QPushButton;
 class QToolButton;
 class TframeCh;
 class TfrmOptions;
+class TfrmOutputPreview;
+class TfrmVirtualGen;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -64,6 +66,11 @@ public:
     QAction* actHelpContents;
     QAction* miExit;
     QAction* miHelpAbout;
+    QAction* act_VirtualGen; // "Виртуальный генератор": its window, while it is the device
+    QAction* act_OutputPreview; // "Предпросмотр выходов": whatever the device
+    // Created when first opened; children of the main window.
+    TfrmVirtualGen* frmVirtualGen = nullptr;
+    TfrmOutputPreview* frmOutputPreview = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -74,6 +81,10 @@ private:
     void BuildChannelPanels();
     void BuildMenu();
     void BuildStatusBar();
+    void BuildSignalViews();
+    void act_VirtualGenUpdate();
+    void act_VirtualGenExecute();
+    void act_OutputPreviewExecute();
     void FormCreate();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();
