@@ -117,8 +117,8 @@ TQvOutputPlots::TQvOutputPlots(TQvGen4ChNames Output, QWidget* Parent)
     spnSpan = new QDoubleSpinBox;
     spnSpan->setObjectName(QStringLiteral("spnSpan") + letter);
     spnSpan->setAccessibleName(QStringLiteral("Окно выхода ") + letter + QStringLiteral(", мс"));
-    spnSpan->setDecimals(3);
-    spnSpan->setRange(0.001, 100000);
+    spnSpan->setDecimals(4);
+    spnSpan->setRange(0.0001, 100000);
     spnSpan->setValue(PLAIN_SPAN_S * 1e3);
     spnSpan->setEnabled(false);
     lblSpan->setBuddy(spnSpan);

@@ -28,8 +28,11 @@ int DecimalsFor(double Step) {
     return std::clamp(static_cast<int>(-std::floor(std::log10(Step) + 1e-9)), 0, 9);
 }
 
+// In the operator's locale, without group separators, which only crowd an axis.
 QString Number(double Value, int Decimals) {
-    return QLocale().toString(Value, 'f', Decimals);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(Value, 'f', Decimals);
 }
 
 // The value axis: the samples' range with a margin; a flat series gets a band around it that
@@ -104,12 +107,16 @@ void TQvSignalPlot::SetColor(const QColor& Color) {
     update();
 }
 
-QString TQvSignalPlot::Title() const {
+TQvAxisUnit TQvSignalPlot::ValueUnit() const {
     double maxAbs = 0;
     for (double v : FValues) {
         maxAbs = std::max(maxAbs, std::abs(v));
     }
-    const QString unit = QvValueUnit(FQuantity, maxAbs).Name;
+    return QvValueUnit(FQuantity, maxAbs);
+}
+
+QString TQvSignalPlot::Title() const {
+    const QString unit = ValueUnit().Name;
     switch (FQuantity) {
     case TQvPlotQuantity::Frequency:
         return QStringLiteral("Частота, ") + unit;
@@ -146,7 +153,7 @@ QString TQvSignalPlot::ReadoutAt(int X) const {
                          : FFrom + (FTo - FFrom) * double(*i) / double(FValues.size() - 1);
     const TQvAxisUnit tu = QvTimeUnit(FTo - FFrom);
     const double v = FValues[*i];
-    const TQvAxisUnit vu = QvValueUnit(FQuantity, std::abs(v));
+    const TQvAxisUnit vu = ValueUnit();
     // A frequency to the hertz, the others to the instrument's resolution.
     const int decimals = FQuantity == TQvPlotQuantity::Frequency
                              ? DecimalsFor(1.0 / vu.Scale)
@@ -169,7 +176,7 @@ void TQvSignalPlot::Paint(QPainter& Painter, const QRect& Area) const {
 
     // Value axis.
     const auto [bottom, top] = ValueRange(FQuantity, FValues);
-    const TQvAxisUnit vu = QvValueUnit(FQuantity, std::max(std::abs(bottom), std::abs(top)));
+    const TQvAxisUnit vu = ValueUnit();
     const double vStep = NiceStep((top - bottom) / vu.Scale, std::max(2, plot.height() / 28));
     const int vDecimals = DecimalsFor(vStep);
     const auto yOf = [&, bottom = bottom, top = top](double V) {
@@ -201,9 +208,10 @@ void TQvSignalPlot::Paint(QPainter& Painter, const QRect& Area) const {
                              Qt::AlignHCenter | Qt::AlignTop, Number(t, tDecimals));
         }
     }
+    // The time unit in the corner under the value labels, clear of the last tick's label.
     Painter.setPen(Qt::black);
-    Painter.drawText(QRect(plot.right() - 60, plot.bottom() + 2, 60 + MarginRight, MarginBottom),
-                     Qt::AlignRight | Qt::AlignTop, tu.Name);
+    Painter.drawText(QRect(Area.left(), plot.bottom() + 2, MarginLeft - 18, MarginBottom),
+                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("t, ") + tu.Name);
     Painter.setPen(QPen(Qt::gray, 0));
     Painter.drawRect(plot.adjusted(0, 0, -1, -1));
 

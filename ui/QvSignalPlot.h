@@ -56,6 +56,8 @@ protected:
 
 private:
     QRect PlotArea(const QRect& Area) const;
+    // The unit of the value axis, from the range it shows.
+    TQvAxisUnit ValueUnit() const;
     std::optional<std::size_t> IndexAt(int X, const QRect& Plot) const;
 
     TQvPlotQuantity FQuantity;
