@@ -102,7 +102,7 @@ void TQvGen4DDSMod::SetContBidiRamp(bool Value) {
 
 void TQvGen4DDSMod::SetReadingsCntMin(std::int32_t Value) {
     if (AssignProperty(FReadingsCntMin, Value,
-                       [](std::int32_t v) { return v >= 16 && v <= READINGS_MAX; })) {
+                       [](std::int32_t v) { return v >= READINGS_MIN && v <= READINGS_MAX; })) {
         FOwner.UpdateMode();
     }
 }

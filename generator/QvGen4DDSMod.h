@@ -22,6 +22,7 @@ public:
     static constexpr double FREQ_MOD_TOP = 1500000.0;    // Hz
     static constexpr double FREQ_DEVIAT_MAX = 2000000.0; // Hz
     static constexpr double PHASE_DEVIAT_MAX = 180.0;    // degrees
+    static constexpr std::int32_t READINGS_MIN = 16;     // smallest ReadingsCntMin allowed
     static constexpr std::int32_t READINGS_MAX = 1024;   // the synthesizer memory, 4-byte words
 
     explicit TQvGen4DDSMod(TQvGen4Channel& Owner);

@@ -1,10 +1,14 @@
 #include "frameCh.h"
 
 #include "QvApplication.h"
+#include "QvExtModPage.h"
+#include "QvIntModPage.h"
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
+#include "QvScaleTable.h"
+#include "QvTunerPage.h"
 #include "QvXSKPage.h"
 
 #include <QAction>
@@ -15,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -172,6 +177,12 @@ void TframeCh::BuildPages() {
 
 void TframeCh::PlugModePages() {
     // Tuning, internal and external modulation pages:
+    TunerPage = new TQvTunerPage(*this);
+    PlugPage(PageTuner, TunerPage);
+    IntModPage = new TQvIntModPage(*this);
+    PlugPage(PageIntMod, IntModPage);
+    ExtModPage = new TQvExtModPage(*this);
+    PlugPage(PageExtMod, ExtModPage);
 
     // Sweep and keying pages:
     LFMPage = new TQvLFMPage(*this);
@@ -235,6 +246,10 @@ void TframeCh::LayOutPanel() {
     setTabOrder(edtFreq, edtAmpl);
     setTabOrder(edtAmpl, edtPhase);
     setTabOrder(edtPhase, cmbBoxChMode);
+    // From the selector down the pages; hidden pages and controls are passed over.
+    setTabOrder(cmbBoxChMode, TunerPage->cmbBox_TunerBy);
+    setTabOrder(TunerPage->edtADCvalue, IntModPage->cmbBox_IntModBy);
+    setTabOrder(IntModPage->edtIntMod_RdsCntMin, ExtModPage->cmbBox_ExtModBy);
 }
 
 TQvAllowedRange TframeCh::FreqAllowed() {
@@ -279,8 +294,12 @@ void TframeCh::InitPanel() {
         rep.AddAppColorOption(FOptionOwner, section, "OffColor",
                               static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
     ApplyColorOptions(true);
-    // The pages' own set-up goes here. It ends with a write pass, which with the output off only
-    // keeps the channel off.
+    // The pages' handlers run once, so that captions and dependent items match the pages. Their
+    // write passes only keep the channel off (the output is off), and the first of them switches
+    // the generator's automatic update on for good.
+    TunerPage->InitPage();
+    ExtModPage->InitPage();
+    IntModPage->InitPage();
     // The keying rows' captions, units and masks for the radio group's item, and the times.
     XSKPage->radGr_xSKmodeClick();
     XSKPage->ShowXSKTimes();
@@ -324,12 +343,21 @@ void TframeCh::SetModeFromSelector() {
         ch.SetMode(QGMdC_tuning);
         break;
     case ItemIntMod:
-        // The storage choice of the modulation page (microcontroller or synthesizer memory)
-        // refines this once the page exists; the microcontroller memory is its default.
-        ch.SetMode(QGMdC_IntModulation);
+        // The memory that keeps the readings decides: the microcontroller's, or the
+        // synthesizer's own (the keying object's user table).
+        if (IntModPage->rdBtnIntMod_ramMK->isChecked()) {
+            ch.SetMode(QGMdC_IntModulation);
+        } else if (IntModPage->rdBtnIntMod_ramDDS->isChecked()) {
+            ch.SetMode(QGMdC_DDSMod);
+            ch.DDSMod.SetMode(QGTMs_User);
+        }
         break;
     case ItemExtMod:
-        if (IsChannelA() || ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
+        if (IsChannelA()) {
+            ch.SetMode(ExtModPage->chBox_ExtModA12->isChecked()   ? QGMdC_ExtModulationA12
+                       : ExtModPage->chBox_ExtModAB1->isChecked() ? QGMdC_ExtModulationAB1
+                                                                  : QGMdC_ExtModulation);
+        } else if (ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
             ch.SetMode(QGMdC_ExtModulation);
         }
         break;
@@ -374,18 +402,25 @@ void TframeCh::ApplyToChannel() {
     // The page of the mode writes its sub-object.
     switch (ch.Mode()) {
     case QGMdC_tuning:
+        TunerPage->ApplyTunerParams();
         break;
     case QGMdC_IntModulation:
+        IntModPage->ApplyIntModParams();
+        IntModPage->ShowIntModParams();
         break;
     case QGMdC_ExtModulation:
     case QGMdC_ExtModulationA12:
     case QGMdC_ExtModulationAB1:
+        ExtModPage->ApplyExtModParams();
         break;
     case QGMdC_LFM:
         PrepareLFM();
         break;
     case QGMdC_DDSMod:
-        if (ch.DDSMod.Mode() != QGTMs_User) {
+        if (ch.DDSMod.Mode() == QGTMs_User) {
+            IntModPage->ApplyDDSModParams();
+            IntModPage->ShowDDSModParams();
+        } else {
             XSKPage->ApplyXSKParams();
         }
         break;
@@ -423,7 +458,12 @@ void TframeCh::RefreshAfterUpdate() {
         actCh_SetMode->setChecked(on);
         ApplyPanelColor();
     }
-    if (!IsChannelA()) {
+    TunerPage->ShowADCControls(ch.Mode() == QGMdC_tuning);
+    if (IsChannelA()) {
+        // Unchecking an option is an ordinary change: it starts a write pass of its own.
+        ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
+                                        ch.Mode() == QGMdC_ExtModulationAB1);
+    } else {
         const bool follows = ch.Mode() == QGMdC_ExtModulationAB1;
         if (follows) {
             SetSelectorSilently(ItemExtMod);
@@ -448,8 +488,12 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
-    // The pages refresh what depends on the mode here (the external-modulation check boxes,
-    // the readings count).
+    // The readings count in use, from whichever memory holds the table.
+    if (ch.Mode() == QGMdC_IntModulation) {
+        IntModPage->ShowReadingsCount(ch.IntModulation.RdsCnt());
+    } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
+        IntModPage->ShowReadingsCount(ch.DDSMod.N());
+    }
     // The synchronised sweep's picture shows the other channel's sweep as it now stands.
     LFMdPage->ShowDiagram();
 }
@@ -505,7 +549,11 @@ void TframeCh::edtTextValidate(QLineEdit* Edit) {
 }
 
 void TframeCh::ShowADCValue() {
-    // The tuning page shows the reading once it exists.
+    TunerPage->ShowADCValue();
+}
+
+void TframeCh::FillScaleItems(QComboBox* Box, int Parameter) {
+    ::FillScaleItems(Box, Parameter);
 }
 
 void TframeCh::PrepareLFM() {

@@ -25,6 +25,9 @@ class QWidget;
 class TQvLFMPage;
 class TQvLFMdPage;
 class TQvXSKPage;
+class TQvExtModPage;
+class TQvIntModPage;
+class TQvTunerPage;
 
 class TframeCh final : public QFrame, public TQvPanelColorOptions {
     Q_OBJECT
@@ -69,6 +72,8 @@ public:
     void EnableSineEdits(bool Enabled);
     void ShowADCValue();
     void PrepareLFM();
+    // Refills a range drop-down of the tuning or external-modulation page.
+    void FillScaleItems(QComboBox* Box, int Parameter);
 
     bool IsChannelA() const;
 
@@ -131,6 +136,10 @@ public:
     TQvLFMPage* LFMPage = nullptr;
     TQvLFMdPage* LFMdPage = nullptr;
     TQvXSKPage* XSKPage = nullptr;
+    // The tuning and modulation pages (owned through pgCtrlChModes).
+    TQvTunerPage* TunerPage = nullptr;
+    TQvIntModPage* IntModPage = nullptr;
+    TQvExtModPage* ExtModPage = nullptr;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);

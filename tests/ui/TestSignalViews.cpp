@@ -200,7 +200,7 @@ class TestSignalViews : public QObject {
 private slots:
     void PlotsShowTheRenderedSamples_data();
     void PlotsShowTheRenderedSamples();
-    void AdcSliderMovesTheTuningOutput();
+    void AdcSliderMovesTheTuningOutputAndReading();
     void NoDeviceAtConnection();
     void FailedWriteOfTheNextFrame();
     void SilentReads();
@@ -294,7 +294,7 @@ void TestSignalViews::PlotsShowTheRenderedSamples() {
     }
 }
 
-void TestSignalViews::AdcSliderMovesTheTuningOutput() {
+void TestSignalViews::AdcSliderMovesTheTuningOutputAndReading() {
     TProgram p;
     p.Main->act_GenConnect->trigger();
     TfrmVirtualGen& w = p.Window();
@@ -306,8 +306,10 @@ void TestSignalViews::AdcSliderMovesTheTuningOutput() {
     });
     const std::uint32_t centre = p.Instrument().Output(QGCN_A).CentreWord;
     QCOMPARE(centre, 10737417u); // 1 MHz at 400 MHz: 10 737 418.24 steps, word 0 one step
-    for (const auto& [position, words, hz] :
-         {std::tuple{50, 262144.0, 24414.0625}, std::tuple{-100, -524288.0, -48828.125}}) {
+    // The panel shows the reading to the hertz: 1 MHz + 24 414.06 Hz, 1 MHz − 48 828.13 Hz.
+    for (const auto& [position, words, hz, shown] :
+         {std::tuple{50, 262144.0, 24414.0625, "1024414 Гц"},
+          std::tuple{-100, -524288.0, -48828.125, "951172 Гц"}}) {
         w.sldADC->setValue(position);
         w.Refresh();
         const double last = w.OutputA->plotFreq->Values().back();
@@ -315,10 +317,9 @@ void TestSignalViews::AdcSliderMovesTheTuningOutput() {
         QVERIFY2(std::abs(last - atCentre - hz) < 1e-6, qPrintable(QString::number(last)));
         p.Poll();
         QCOMPARE(double(p.Gen().ChA.Tuner.ADCValue()), centre + words);
-        // The panel's ADC field shows the reading where the tuning page has one.
-        if (auto* field = p.Main->frameChA->findChild<QLineEdit*>(QStringLiteral("edtADCvalue"))) {
-            QVERIFY(!field->text().isEmpty());
-        }
+        auto* field = p.Main->frameChA->findChild<QLineEdit*>(QStringLiteral("edtADCvalue"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString::fromUtf8(shown));
     }
     QVERIFY(p.Boxes.isEmpty());
 }

@@ -1,9 +1,9 @@
 // The sweep pages (single and synchronised) and the keying page of the channel panels, driven by
 // object name with real key presses and clicks on the offscreen platform, against the virtual
 // instrument: what the page shows, what the model keeps and what the instrument ends up holding.
-#include "QvApplication.h"
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
+#include "QvPagesProgram.h"
 #include "QvPanelFields.h"
 #include "QvSweepDiagram.h"
 #include "QvVirtualInstrument.h"
@@ -33,71 +33,10 @@
 
 namespace {
 
-// The program's objects as the entry point creates them, on the virtual instrument and a
-// temporary INI file, with a clock that never waits. A message box that opens (an error the
-// program shows) is closed and remembered, so that a fault fails the test instead of hanging it.
-struct TProgram {
-    QTemporaryDir Dir;
-    std::unique_ptr<TDMmain> DM;
-    std::unique_ptr<TfrmMain> Main;
-    QStringList Boxes;
-    QTimer BoxCloser;
-
-    TProgram() {
-        TDMmainSetup setup;
-        setup.IniPath = Dir.filePath(QStringLiteral("QvVantor.ini"));
-        setup.DeviceOverride = TQvDevice::Virtual;
-        setup.HelpDir = Dir.filePath(QStringLiteral("help"));
-        setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
-        setup.TimerFactory = TQvGen4ManualTimer::Factory();
-        setup.OpenUrl = [](const QUrl&) { return true; };
-        DM = std::make_unique<TDMmain>(std::move(setup));
-        Main = std::make_unique<TfrmMain>(*DM);
-        BoxCloser.setInterval(5);
-        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    Boxes << box->text();
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        BoxCloser.start();
-        Main->show();
-        QApplication::setActiveWindow(Main.get());
-        if (!QTest::qWaitForWindowActive(Main.get())) {
-            qFatal("the main window does not become active");
-        }
-    }
-    ~TProgram() {
-        Main.reset();
-        DM.reset();
-    }
-
-    TframeCh& A() { return *Main->frameChA; }
-    TframeCh& B() { return *Main->frameChB; }
-    template <class T> static T* Find(QObject* Parent, const char* Name) {
-        auto* w = Parent->findChild<T*>(QString::fromLatin1(Name));
-        if (!w) {
-            qFatal("no %s", Name);
-        }
-        return w;
-    }
+struct TProgram : TQvPagesProgram {
     static QLineEdit* Field(TframeCh& Panel, const char* Name) {
         return Find<QLineEdit>(&Panel, Name);
     }
-
-    TQvVirtualInstrument& Instrument() const {
-        return *dynamic_cast<TQvVirtualLink&>(*DM->QvGen.Link()).Instrument();
-    }
-    QJsonObject Snapshot() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(Instrument().SnapshotJson()))
-            .object();
-    }
-    QJsonObject Output(const char* Letter) const {
-        return Snapshot()[QStringLiteral("outputs")][QString::fromLatin1(Letter)].toObject();
-    }
-    QString Status() const { return Main->statusBar()->currentMessage(); }
 
     // Output on and the mode chosen, as the operator does: a click and the drop-down.
     void SwitchOn(TframeCh& Panel, int Item) {
@@ -130,15 +69,6 @@ QString PageOf(TframeCh& Panel) {
 double Hz(const QJsonObject& Object, const char* Key) {
     return Object[QString::fromLatin1(Key)].toDouble();
 }
-
-class TLocaleScope {
-public:
-    explicit TLocaleScope(const QLocale& L) : FOld(QLocale()) { QLocale::setDefault(L); }
-    ~TLocaleScope() { QLocale::setDefault(FOld); }
-
-private:
-    QLocale FOld;
-};
 
 } // namespace
 
@@ -362,7 +292,7 @@ void TestSweepKeyingPages::SweepFrequenciesInOnePass() {
 }
 
 void TestSweepKeyingPages::SynchronisedSweepFromChannelA() {
-    TLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
+    TQvLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
     TProgram p;
     TframeCh& a = p.A();
     TframeCh& b = p.B();

@@ -1,0 +1,116 @@
+#include "QvExtModPage.h"
+
+#include "QvApplication.h"
+#include "QvPageFields.h"
+#include "QvRoutines.h"
+#include "QvScaleTable.h"
+#include "frameCh.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
+    cmbBox_ExtModBy = new QComboBox;
+    cmbBox_ExtModBy->setObjectName(QStringLiteral("cmbBox_ExtModBy"));
+    for (TQvGen4AFPModes type : QvScaleParams) {
+        cmbBox_ExtModBy->addItem(QString::fromUtf8(QvParamCaptions(type).Name));
+    }
+    cmbBox_ExtModBy->setCurrentIndex(0);
+    connect(cmbBox_ExtModBy, &QComboBox::currentIndexChanged, this,
+            Guarded([this](int) { cmbBox_ExtModByPropertiesChange(); }));
+
+    cmbBox_ExtModScale = new QComboBox;
+    cmbBox_ExtModScale->setObjectName(QStringLiteral("cmbBox_ExtModScale"));
+    // cmbBox_CommonChange: a new range is written at once.
+    connect(cmbBox_ExtModScale, &QComboBox::currentIndexChanged, this,
+            Guarded([this](int) { Panel.UpdateGenChannel(); }));
+
+    // The captions are longer than the panel is wide: each breaks into two lines; screen readers
+    // get them whole.
+    chBox_ExtModA12 = new QCheckBox(QStringLiteral("Модуляция суммой сигналов\nсо входов 1 и 2"));
+    chBox_ExtModA12->setObjectName(QStringLiteral("chBox_ExtModA12"));
+    chBox_ExtModA12->setAccessibleName(QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
+    chBox_ExtModAB1 = new QCheckBox(QStringLiteral("Модуляция с внешнего входа 1\nканалов A и B"));
+    chBox_ExtModAB1->setObjectName(QStringLiteral("chBox_ExtModAB1"));
+    chBox_ExtModAB1->setAccessibleName(
+        QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
+        connect(option, &QCheckBox::toggled, this,
+                Guarded([this, option](bool) { chBox_ExtModA12PropertiesChange(option); }));
+    }
+
+    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageExtMod));
+    box->setObjectName(QStringLiteral("grBox_ExtMod"));
+    auto* grid = MakePageGrid(box);
+    AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");
+    lblExtMod_ParamDeep = AddPageField(grid, 1, QStringLiteral("Глубина модуляции"),
+                                       cmbBox_ExtModScale, "lblExtMod_ParamDeep");
+    grid->addWidget(chBox_ExtModA12, 2, 0, 1, 3);
+    grid->addWidget(chBox_ExtModAB1, 3, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(4, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+
+    setTabOrder(cmbBox_ExtModBy, cmbBox_ExtModScale);
+    setTabOrder(cmbBox_ExtModScale, chBox_ExtModA12);
+    setTabOrder(chBox_ExtModA12, chBox_ExtModAB1);
+}
+
+void TQvExtModPage::InitPage() {
+    // Channel B has a single input of its own; the sum and the shared input are A's options.
+    const bool a = Panel.IsChannelA();
+    for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
+        option->setVisible(a);
+        option->setEnabled(a);
+    }
+    cmbBox_ExtModByPropertiesChange();
+}
+
+void TQvExtModPage::cmbBox_ExtModByPropertiesChange() {
+    const int parameter = cmbBox_ExtModBy->currentIndex();
+    FillScaleItems(cmbBox_ExtModScale, parameter);
+    if (parameter >= 0 && parameter < static_cast<int>(std::size(QvScaleParams))) {
+        lblExtMod_ParamDeep->setText(
+            QString::fromUtf8(QvParamCaptions(QvScaleParams[parameter]).Depth));
+        cmbBox_ExtModScale->setAccessibleName(lblExtMod_ParamDeep->text());
+    }
+}
+
+void TQvExtModPage::chBox_ExtModA12PropertiesChange(QCheckBox* Sender) {
+    // The two options exclude each other; unchecking the other one is a change of its own.
+    if (chBox_ExtModA12->isChecked() && chBox_ExtModAB1->isChecked()) {
+        (Sender == chBox_ExtModA12 ? chBox_ExtModAB1 : chBox_ExtModA12)->setChecked(false);
+    }
+    Panel.UpdateGenChannel();
+}
+
+void TQvExtModPage::ApplyExtModParams() {
+    TQvGen4Channel& ch = Panel.Channel;
+    // Channel B follows channel A then; its own values would change nothing it does.
+    if (!Panel.IsChannelA() &&
+        (ch.Mode() == QGMdC_ExtModulationA12 || ch.Mode() == QGMdC_ExtModulationAB1)) {
+        return;
+    }
+    const int parameter = cmbBox_ExtModBy->currentIndex();
+    if (parameter < 0 || parameter >= static_cast<int>(std::size(QvScaleParams))) {
+        ch.ExtModulation.SetScale(0);
+        return;
+    }
+    ch.ExtModulation.SetType(QvScaleParams[parameter]);
+    ch.ExtModulation.SetScale(QvScaleCode(parameter, cmbBox_ExtModScale->currentIndex()));
+}
+
+void TQvExtModPage::UncheckOptionsNotIn(bool A12, bool AB1) {
+    if (!A12) {
+        chBox_ExtModA12->setChecked(false);
+    }
+    if (!AB1) {
+        chBox_ExtModAB1->setChecked(false);
+    }
+}

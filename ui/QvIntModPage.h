@@ -1,0 +1,77 @@
+// The internal-modulation page of a channel panel: the modulated parameter, the waveform with its
+// shape coefficient, the modulation frequency and depth, and where the readings are kept: the
+// microcontroller memory ("ОЗУ МК", the channel's internal-modulation object) or the
+// synthesizer's own memory ("ОЗУ ЦВС", the keying object's user table).
+#pragma once
+
+#include "QvGen4Types.h"
+#include "QvMathFun.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TframeCh;
+
+class TQvIntModPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQvIntModPage(TframeCh& Panel, QWidget* Parent = nullptr);
+
+    // Items of cmbBox_IntModBy (frequency first, unlike the other pages).
+    enum TParamItem : int { ItemFreq = 0, ItemPhase = 1, ItemAmpl = 2 };
+    // Items of cmbBox_IntModFunc, in the order of TMathFuncsTypes.
+    enum TFuncItem : int { ItemSine = 0, ItemTriangle = 1, ItemRectangle = 2 };
+    // Whose stored values the depth field shows.
+    enum class TSource { IntModulation, DDSMod };
+
+    // Start of the panel: the options of the panel's channel, the captions and the coefficient
+    // field follow the page's items.
+    void InitPage();
+
+    // Write passes: microcontroller memory, then back into the page.
+    void ApplyIntModParams();
+    void ShowIntModParams();
+    // Write passes: synthesizer memory, then back into the page.
+    void ApplyDDSModParams();
+    void ShowDDSModParams();
+    // The depth stored for parameter Kind in Source.
+    void ShowModDepth(TQvGen4AFPModes Kind, TSource Source);
+    // The number of readings in use.
+    void ShowReadingsCount(int Count);
+
+    void cmbBox_IntModByPropertiesChange();
+    void cmbBox_IntModFuncPropertiesChange();
+    void chBox_IntModDuplexABPropertiesChange();
+    void rdBtnIntMod_ramXXXClick(QRadioButton* Sender);
+
+    // The parameter of an item of cmbBox_IntModBy.
+    static TQvGen4AFPModes TypeOfItem(int Item);
+
+    QComboBox* cmbBox_IntModBy;
+    QComboBox* cmbBox_IntModFunc;
+    QCheckBox* chBox_IntModDuplexAB;
+    QLineEdit* edt_IntModFm;
+    QLabel* lblIntMod_ParamDeep;
+    QLineEdit* edtIntMod_DeepParam;
+    QLabel* lblIntMod_ParamDeepDim;
+    QLabel* lblIntMod_OffDuty;
+    QLineEdit* edtIntMod_OffDuty;
+    QGroupBox* grBox_IntModRds;
+    QRadioButton* rdBtnIntMod_ramMK;
+    QRadioButton* rdBtnIntMod_ramDDS;
+    QLabel* lblIntMod_RdsCnt;
+    QLabel* lblIntMod_RdsCntMin;
+    QLineEdit* edtIntMod_RdsCntMin;
+
+private:
+    // A triangle's coefficient, or a rectangle's ratio (the reciprocal of its coefficient).
+    void ShowShapeCoefficient(TMathFuncsTypes Function, double CC);
+    void ShowDepthCaptions(TQvGen4AFPModes Kind);
+
+    TframeCh& Panel;
+};

@@ -1,0 +1,88 @@
+#include "QvScaleTable.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<TQvScaleItem, 3> AmplItems{{
+    {"±12,5%", 18},
+    {"±25%", 19},
+    {"±50%", 20},
+}};
+constexpr std::array<TQvScaleItem, 5> PhaseItems{{
+    {"±5,5°", 15},
+    {"±11°", 16},
+    {"±22,5°", 17},
+    {"±45°", 18},
+    {"±90°", 19},
+}};
+constexpr std::array<TQvScaleItem, 6> FreqItems{{
+    {"±92 Гц", 1},
+    {"±750 Гц", 4},
+    {"±6 кГц", 7},
+    {"±48 кГц", 10},
+    {"±190 кГц", 12},
+    {"±750 кГц", 14},
+}};
+
+constexpr TQvParamCaptions FreqCaptions{"Частота", "Девиация частоты", "кГц"};
+constexpr TQvParamCaptions AmplCaptions{"Амплитуда", "Глубина модуляции", "%"};
+constexpr TQvParamCaptions PhaseCaptions{"Фаза", "Девиация фазы", "°"};
+
+} // namespace
+
+std::span<const TQvScaleItem> QvScaleItems(TQvGen4AFPModes Type) {
+    switch (Type) {
+    case QGAFPms_ampl:
+        return AmplItems;
+    case QGAFPms_phase:
+        return PhaseItems;
+    case QGAFPms_freq:
+        return FreqItems;
+    }
+    return {};
+}
+
+std::span<const TQvScaleItem> QvScaleItemsOf(int Parameter) {
+    if (Parameter < 0 || Parameter >= static_cast<int>(std::size(QvScaleParams))) {
+        return {};
+    }
+    return QvScaleItems(QvScaleParams[Parameter]);
+}
+
+std::int32_t QvScaleCode(int Parameter, int Item) {
+    const auto items = QvScaleItemsOf(Parameter);
+    if (Item < 0 || Item >= static_cast<int>(items.size())) {
+        return 0;
+    }
+    return items[static_cast<std::size_t>(Item)].Scale;
+}
+
+const TQvParamCaptions& QvParamCaptions(TQvGen4AFPModes Type) {
+    switch (Type) {
+    case QGAFPms_ampl:
+        return AmplCaptions;
+    case QGAFPms_phase:
+        return PhaseCaptions;
+    case QGAFPms_freq:
+        break;
+    }
+    return FreqCaptions;
+}
+
+void FillScaleItems(QComboBox* Box, int Parameter) {
+    {
+        // Emptying and filling the list are no choice of the operator's.
+        const QSignalBlocker quiet(Box);
+        Box->clear();
+        for (const TQvScaleItem& item : QvScaleItemsOf(Parameter)) {
+            Box->addItem(QString::fromUtf8(item.Caption));
+        }
+        Box->setCurrentIndex(-1);
+    }
+    // Choosing the narrowest range is a change: the new parameter is written with it.
+    Box->setCurrentIndex(0);
+}

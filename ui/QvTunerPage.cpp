@@ -1,0 +1,151 @@
+#include "QvTunerPage.h"
+
+#include "QvApplication.h"
+#include "QvPageFields.h"
+#include "QvRoutines.h"
+#include "QvScaleTable.h"
+#include "frameCh.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// The reading of a frequency is shown in kHz from this range item ("±48 кГц") on.
+constexpr int KiloHertzFromItem = 3;
+
+} // namespace
+
+TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
+    cmbBox_TunerBy = new QComboBox;
+    cmbBox_TunerBy->setObjectName(QStringLiteral("cmbBox_TunerBy"));
+    for (TQvGen4AFPModes type : QvScaleParams) {
+        cmbBox_TunerBy->addItem(QString::fromUtf8(QvParamCaptions(type).Name));
+    }
+    cmbBox_TunerBy->setCurrentIndex(0);
+    connect(cmbBox_TunerBy, &QComboBox::currentIndexChanged, this,
+            Guarded([this](int) { cmbBox_TunerByPropertiesChange(); }));
+
+    cmbBox_TunerScale = new QComboBox;
+    cmbBox_TunerScale->setObjectName(QStringLiteral("cmbBox_TunerScale"));
+    cmbBox_TunerScale->addItem(QStringLiteral("50%"));
+    // cmbBox_CommonChange: a new range is written at once.
+    connect(cmbBox_TunerScale, &QComboBox::currentIndexChanged, this,
+            Guarded([this](int) { Panel.UpdateGenChannel(); }));
+
+    lblADCparam = new QLabel(QString::fromUtf8(QvParamCaptions(QGAFPms_ampl).Name));
+    lblADCparam->setObjectName(QStringLiteral("lblADCparam"));
+    edtADCvalue = new QLineEdit;
+    edtADCvalue->setObjectName(QStringLiteral("edtADCvalue"));
+    edtADCvalue->setReadOnly(true);
+    edtADCvalue->setAccessibleName(lblADCparam->text());
+    lblADCparam->setBuddy(edtADCvalue);
+    actADCvalueButton = edtADCvalue->addAction(style()->standardIcon(QStyle::SP_ArrowUp),
+                                               QLineEdit::TrailingPosition);
+    actADCvalueButton->setObjectName(QStringLiteral("actADCvalueButton"));
+    actADCvalueButton->setText(QStringLiteral("В несущую"));
+    actADCvalueButton->setToolTip(QStringLiteral("Сделать показание значением несущей"));
+    // The button of a line edit takes no focus; Space in the field reaches it from the keyboard.
+    actADCvalueButton->setShortcut(QKeySequence(Qt::Key_Space));
+    actADCvalueButton->setShortcutContext(Qt::WidgetShortcut);
+    connect(actADCvalueButton, &QAction::triggered, this,
+            Guarded([this](bool) { edtADCvalueButtonClick(); }));
+
+    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageTuner));
+    box->setObjectName(QStringLiteral("grBox_Tuner"));
+    auto* grid = MakePageGrid(box);
+    AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
+    AddPageField(grid, 1, QStringLiteral("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
+    grid->addWidget(lblADCparam, 2, 0);
+    grid->addWidget(edtADCvalue, 2, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+
+    setTabOrder(cmbBox_TunerBy, cmbBox_TunerScale);
+    setTabOrder(cmbBox_TunerScale, edtADCvalue);
+}
+
+void TQvTunerPage::InitPage() {
+    cmbBox_TunerByPropertiesChange();
+}
+
+void TQvTunerPage::cmbBox_TunerByPropertiesChange() {
+    FillScaleItems(cmbBox_TunerScale, cmbBox_TunerBy->currentIndex());
+}
+
+void TQvTunerPage::ApplyTunerParams() {
+    TQvGen4Tuner& tuner = Panel.Channel.Tuner;
+    const int parameter = cmbBox_TunerBy->currentIndex();
+    if (parameter < 0 || parameter >= static_cast<int>(std::size(QvScaleParams))) {
+        tuner.SetScale(0);
+        return;
+    }
+    const TQvGen4AFPModes type = QvScaleParams[parameter];
+    tuner.SetType(type);
+    lblADCparam->setText(QString::fromUtf8(QvParamCaptions(type).Name));
+    edtADCvalue->setAccessibleName(lblADCparam->text());
+    tuner.SetScale(QvScaleCode(parameter, cmbBox_TunerScale->currentIndex()));
+}
+
+void TQvTunerPage::ShowADCValue() {
+    const TQvGen4Channel& ch = Panel.Channel;
+    const double code = ch.Tuner.ADCValue();
+    // Adding 0.0 turns a rounded -0 into 0, so a full-scale level reads "0 dB".
+    switch (ch.Tuner.Type()) {
+    case QGAFPms_freq: {
+        const double hz = ch.Owner().Conv_CodeToFreq(code);
+        edtADCvalue->setText(cmbBox_TunerScale->currentIndex() >= KiloHertzFromItem
+                                 ? FloatToStr(RoundTo(hz / 1000, 0) + 0.0) + QStringLiteral(" кГц")
+                                 : FloatToStr(RoundTo(hz, 0) + 0.0) + QStringLiteral(" Гц"));
+        break;
+    }
+    case QGAFPms_ampl:
+        edtADCvalue->setText(
+            FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(TQvGen4::Conv_CodeToAmpl(code)), -3) + 0.0) +
+            QStringLiteral(" dB"));
+        break;
+    case QGAFPms_phase:
+        edtADCvalue->setText(FloatToStr(RoundTo(TQvGen4::Conv_CodeToPhase(code), -2) + 0.0) +
+                             QStringLiteral(" °"));
+        break;
+    }
+}
+
+void TQvTunerPage::ShowADCControls(bool Visible) {
+    lblADCparam->setVisible(Visible);
+    edtADCvalue->setVisible(Visible);
+}
+
+void TQvTunerPage::edtADCvalueButtonClick() {
+    TQvGen4Channel& ch = Panel.Channel;
+    const double code = ch.Tuner.ADCValue();
+    // Written directly, outside a write pass: with automatic update on, at once. A reading the
+    // carrier cannot take (below 0.4 MHz, above full scale) is named in the status bar.
+    switch (ch.Tuner.Type()) {
+    case QGAFPms_freq:
+        Panel.WriteChecked(
+            TframeCh::FreqAllowed(), ch.Owner().Conv_CodeToFreq(code) / 1000,
+            [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
+        break;
+    case QGAFPms_ampl:
+        Panel.WriteChecked(
+            TframeCh::AmplAllowed(), TQvGen4::Conv_CodeToAmpl(code),
+            [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
+        break;
+    case QGAFPms_phase:
+        Panel.WriteChecked(
+            TframeCh::PhaseAllowed(), RoundTo(TQvGen4::Conv_CodeToPhase(code), -3),
+            [&ch](double v) { ch.SetPhase(v); }, [&ch] { return ch.Phase(); });
+        break;
+    }
+    Panel.ShowSineParams();
+}

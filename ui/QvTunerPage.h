@@ -1,0 +1,41 @@
+// The manual-tuning page of a channel panel: which carrier parameter the instrument's ADC input
+// moves and how far, the reading the instrument reports, and a button that makes the reading the
+// carrier's set value.
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TframeCh;
+
+class TQvTunerPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQvTunerPage(TframeCh& Panel, QWidget* Parent = nullptr);
+
+    // Start of the panel: the range list follows the parameter shown.
+    void InitPage();
+
+    // Write pass in tuning mode: the tuned parameter, then its range.
+    void ApplyTunerParams();
+    // The last reading, converted to the tuned parameter of the channel.
+    void ShowADCValue();
+    // The reading is shown only while the channel is tuning.
+    void ShowADCControls(bool Visible);
+
+    void cmbBox_TunerByPropertiesChange();
+    void edtADCvalueButtonClick();
+
+    QComboBox* cmbBox_TunerBy;
+    QComboBox* cmbBox_TunerScale;
+    QLabel* lblADCparam;
+    QLineEdit* edtADCvalue;
+    // The button inside edtADCvalue; Space in the field presses it as well.
+    QAction* actADCvalueButton;
+
+private:
+    TframeCh& Panel;
+};
