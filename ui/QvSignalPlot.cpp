@@ -158,8 +158,14 @@ QString TQvSignalPlot::ReadoutAt(int X) const {
     const int decimals = FQuantity == TQvPlotQuantity::Frequency
                              ? DecimalsFor(1.0 / vu.Scale)
                              : (FQuantity == TQvPlotQuantity::Amplitude ? 3 : 2);
-    return QStringLiteral("t = %1 %2   %3 %4")
-        .arg(Number(t / tu.Scale, 3), tu.Name, Number(v / vu.Scale, decimals), vu.Name);
+    QString text =
+        QStringLiteral("t = %1 %2   %3 %4")
+            .arg(Number(t / tu.Scale, 3), tu.Name, Number(v / vu.Scale, decimals), vu.Name);
+    // The level also in dB of full scale, as the panels give it.
+    if (FQuantity == TQvPlotQuantity::Amplitude && v > 0) {
+        text += QStringLiteral(" (%1 dB)").arg(Number(20 * std::log10(v / 100), 2));
+    }
+    return text;
 }
 
 void TQvSignalPlot::Paint(QPainter& Painter, const QRect& Area) const {

@@ -43,7 +43,8 @@ public:
 
     // Paints the whole plot into Area of any paint device (the window, an image).
     void Paint(QPainter& Painter, const QRect& Area) const;
-    // "t = 1,250 мс   10,000 5 МГц" for the sample under X (a widget coordinate), or empty
+    // "t = 1,250 мс   10,0005 МГц" (an amplitude also in dB: "50,000 % (-6,02 dB)") for the
+    // sample under X (a widget coordinate), or empty
     // when X is outside the plotted area or nothing is plotted.
     QString ReadoutAt(int X) const;
 

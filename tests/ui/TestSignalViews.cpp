@@ -210,6 +210,7 @@ private slots:
     void PreviewEqualsTheInstrument_data();
     void PreviewEqualsTheInstrument();
     void PreviewWithoutTheVirtualInstrument();
+    void CursorReadsTimeAndValue();
 };
 
 void TestSignalViews::PlotsShowTheRenderedSamples_data() {
@@ -512,6 +513,25 @@ void TestSignalViews::PreviewWithoutTheVirtualInstrument() {
     // 10 MHz at the start, 20 MHz once the rise (1 ms of 9) is over.
     QVERIFY(std::abs(f.front() - 10e6) < 100);
     QVERIFY(std::abs(f[f.size() / 4] - 20e6) < 100);
+}
+
+void TestSignalViews::CursorReadsTimeAndValue() {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    TQvSignalPlot ampl(TQvPlotQuantity::Amplitude);
+    ampl.resize(400, 150);
+    ampl.SetSeries(0, 2e-3, {25, 50, 100});
+    TQvSignalPlot freq(TQvPlotQuantity::Frequency);
+    freq.resize(400, 150);
+    freq.SetSeries(0, 40e-6, {10e6, 10.0000005e6});
+    // The plotted area runs from x = 66 to 389 in a plot 400 wide.
+    QCOMPARE(ampl.ReadoutAt(66), QStringLiteral("t = 0.000 мс   25.000 % (-12.04 dB)"));
+    QCOMPARE(ampl.ReadoutAt(228), QStringLiteral("t = 1.000 мс   50.000 % (-6.02 dB)"));
+    QCOMPARE(ampl.ReadoutAt(389), QStringLiteral("t = 2.000 мс   100.000 % (0.00 dB)"));
+    QCOMPARE(ampl.ReadoutAt(20), QString());
+    QCOMPARE(freq.ReadoutAt(389), QStringLiteral("t = 40.000 мкс   10.000001 МГц"));
+    QCOMPARE(freq.Title(), QStringLiteral("Частота, МГц"));
+    QLocale::setDefault(before);
 }
 
 QTEST_MAIN(TestSignalViews)
