@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 const char* const QvCtlHelpText =
@@ -32,7 +33,29 @@ Commands:
                          program as apply does, then read the ADC N times (default 1) at the
                          tuning channel's ADCTimerInterval; one channel must be in
                          QGMdC_tuning
+  serve [--listen ADDRESS:PORT] [--device usb|virtual] [--trace]
+                         SCPI server on a raw TCP socket (default 127.0.0.1:5025): starts
+                         from the start-up set-up (or --load FILE), programs the instrument
+                         and serves one controlling client at a time; a second one gets an
+                         error line and is closed. Port 0 lets the system choose; the server
+                         prints "listening on ADDRESS:PORT". Commands: docs/scpi.md. Settings
+                         files of MMEMory live in the current folder. SIGINT or SIGTERM
+                         resets the instrument and stops. --trace prints each frame.
   The device is usb unless --device virtual is given.
+  --fault KIND[@N]       (apply, adc; with --device virtual) make the virtual instrument fail,
+                         to rehearse a script's error handling; may be given more than once.
+                         Writes are counted from the first one after opening (1 = the reset
+                         frame); each frame and each data block is one write. N is 1 if left out.
+                           no-device          opening finds no device
+                           write-error@N      the N-th write fails (FT_IO_ERROR), nothing taken
+                           short-write:K@N    the N-th write delivers only its first K bytes
+                                              (K is 1 if left out) and reports success
+                           silent-reads       queries get no answer: every read times out
+                           pull-out@N         the device is gone after N more frames
+                         With --fault, a failed cycle is reported and the later stages still
+                         run on the same link (the exit status is 1), so that stage 2 shows
+                         how the instrument recovers.
+  e.g. qvgen4ctl apply --device virtual --fault short-write:2@3 ChA.Mode=QGMdC_gen --
 
 Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverModulationNotify,
   and for ChA and ChB: Mode Frequency Amplitude Phase
@@ -70,6 +93,9 @@ TQvCtlCommand CommandOf(const std::string& Name) {
     if (Name == "adc") {
         return TQvCtlCommand::Adc;
     }
+    if (Name == "serve") {
+        return TQvCtlCommand::Serve;
+    }
     throw EQvCtlUsage("unknown command '" + Name + "' (try --help)");
 }
 
@@ -105,6 +131,78 @@ bool TakesStages(TQvCtlCommand Command) {
            Command == TQvCtlCommand::Apply;
 }
 
+// "KIND[:K][@N]" of --fault. Each kind says whether it counts writes or frames (N) and takes a
+// byte count (K).
+struct TFaultKind {
+    std::string_view Name;
+    TQvCtlFaultKind Kind;
+    bool TakesN;
+    bool TakesBytes;
+};
+
+constexpr TFaultKind FaultKinds[] = {
+    {"no-device", TQvCtlFaultKind::NoDevice, false, false},
+    {"write-error", TQvCtlFaultKind::WriteError, true, false},
+    {"short-write", TQvCtlFaultKind::ShortWrite, true, true},
+    {"silent-reads", TQvCtlFaultKind::SilentReads, false, false},
+    {"pull-out", TQvCtlFaultKind::PullOut, true, false},
+};
+
+std::optional<std::uint32_t> PositiveNumber(std::string_view Text) {
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), n);
+    if (ec != std::errc() || end != Text.data() + Text.size() || Text.empty() || n < 1) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+TQvCtlFault FaultOf(const std::string& Value) {
+    const auto bad = [&](const std::string& Why) {
+        return EQvCtlUsage("--fault: " + Why + " in '" + Value +
+                           "' (no-device, write-error@N, short-write:K@N, silent-reads, "
+                           "pull-out@N)");
+    };
+    std::string_view text = Value;
+    std::optional<std::string_view> n, k;
+    if (const auto at = text.find('@'); at != std::string_view::npos) {
+        n = text.substr(at + 1);
+        text = text.substr(0, at);
+    }
+    if (const auto colon = text.find(':'); colon != std::string_view::npos) {
+        k = text.substr(colon + 1);
+        text = text.substr(0, colon);
+    }
+    const auto kind = std::find_if(std::begin(FaultKinds), std::end(FaultKinds),
+                                   [&](const TFaultKind& F) { return F.Name == text; });
+    if (kind == std::end(FaultKinds)) {
+        throw bad("unknown kind");
+    }
+    if ((n && !kind->TakesN) || (k && !kind->TakesBytes)) {
+        throw bad(std::string(kind->Name) + " takes no " + (n && !kind->TakesN ? "@N" : ":K"));
+    }
+    TQvCtlFault fault;
+    fault.Kind = kind->Kind;
+    if (n) {
+        const auto v = PositiveNumber(*n);
+        if (!v) {
+            throw bad("N must be a positive integer");
+        }
+        fault.N = *v;
+    }
+    if (kind->TakesBytes) {
+        fault.Bytes = 1;
+        if (k) {
+            const auto v = PositiveNumber(*k);
+            if (!v) {
+                throw bad("K must be a positive integer");
+            }
+            fault.Bytes = *v;
+        }
+    }
+    return fault;
+}
+
 // An option: the commands that take it, whether it takes a value, and what it sets. A new option
 // is one row of the table below.
 struct TOption {
@@ -120,7 +218,8 @@ bool AnyCommand(TQvCtlCommand) {
 }
 
 bool DeviceCommand(TQvCtlCommand Command) {
-    return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Adc;
+    return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Adc ||
+           Command == TQvCtlCommand::Serve;
 }
 
 const TOption Options[] = {
@@ -140,8 +239,29 @@ const TOption Options[] = {
          }
          Req.Device = *device;
      }},
-    {"--trace", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Apply; }, false, false,
-     [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},
+    {"--trace",
+     [](TQvCtlCommand Command) {
+         return Command == TQvCtlCommand::Apply || Command == TQvCtlCommand::Serve;
+     },
+     false, false, [](TQvCtlRequest& Req, const std::string&) { Req.Trace = true; }},
+    {"--listen", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Serve; }, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         const auto colon = Value.rfind(':');
+         int port = -1;
+         if (colon != std::string::npos && colon > 0) {
+             const char* first = Value.data() + colon + 1;
+             const char* last = Value.data() + Value.size();
+             const auto [end, ec] = std::from_chars(first, last, port);
+             if (ec != std::errc() || end != last || first == last) {
+                 port = -1;
+             }
+         }
+         if (port < 0 || port > 65535) {
+             throw EQvCtlUsage("--listen: expected ADDRESS:PORT (port 0 to 65535), got '" + Value +
+                               "'");
+         }
+         Req.Listen = Value;
+     }},
     {"--count", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Adc; }, true, false,
      [](TQvCtlRequest& Req, const std::string& Value) {
          int n = 0;
@@ -151,6 +271,8 @@ const TOption Options[] = {
          }
          Req.Count = n;
      }},
+    {"--fault", DeviceCommand, true, false,
+     [](TQvCtlRequest& Req, const std::string& Value) { Req.Faults.push_back(FaultOf(Value)); }},
 };
 
 // The option Name of Command, or nullptr.
@@ -224,6 +346,9 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     }
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
         throw EQvCtlUsage("save needs a file name");
+    }
+    if (!req.Faults.empty() && req.Device != TQvDevice::Virtual) {
+        throw EQvCtlUsage("--fault needs --device virtual");
     }
     return req;
 }

@@ -6,17 +6,26 @@
 #include "QvCtlPaths.h"
 #include "QvDevice.h"
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc };
+enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc, Serve };
 
 struct TQvCtlAssignment {
     const TQvCtlPath* Path;
     std::string Text; // as given, for messages
     TQvCtlValue Value;
+};
+
+// A fault the virtual instrument is told to have (--fault KIND[@N]).
+enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut };
+struct TQvCtlFault {
+    TQvCtlFaultKind Kind = TQvCtlFaultKind::NoDevice;
+    std::uint32_t N = 1;     // the N-th write (1 = the first), or the frames before pull-out
+    std::uint32_t Bytes = 0; // short-write: bytes that the cut write delivers
 };
 
 // The assignments that one update cycle takes.
@@ -26,10 +35,12 @@ struct TQvCtlRequest {
     bool Help = false;
     TQvCtlCommand Command = TQvCtlCommand::Show;
     std::optional<std::string> LoadFile;
-    std::string SaveFile;              // save
-    TQvDevice Device = TQvDevice::Usb; // apply, adc
-    bool Trace = false;                // apply
-    int Count = 1;                     // adc
+    std::string SaveFile;                  // save
+    TQvDevice Device = TQvDevice::Usb;     // apply, adc, serve
+    bool Trace = false;                    // apply, serve
+    std::string Listen = "127.0.0.1:5025"; // serve: ADDRESS:PORT
+    int Count = 1;                         // adc
+    std::vector<TQvCtlFault> Faults;       // apply, adc; the virtual instrument only
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };

@@ -72,6 +72,8 @@ public:
         case TQvCtlCommand::Apply:
         case TQvCtlCommand::Adc:
             return Program();
+        case TQvCtlCommand::Serve: // runs an event loop: main hands it to QvCtlServe
+            break;
         }
         return QvCtlExitFailure;
     }
@@ -112,8 +114,10 @@ private:
 
     // Runs one update cycle per stage on the open link; the first stage is assigned already.
     // AfterCycle runs after each cycle, also after one that failed. False when a cycle failed
-    // (reported already): the stages after it do not run.
+    // (reported already): the stages after it do not run, unless faults are being rehearsed,
+    // where the later stages show how the instrument recovers.
     bool Cycles(TQvGen4& Gen, const std::function<void()>& AfterCycle) {
+        bool failed = false;
         for (std::size_t i = 0; i < FReq.Stages.size(); ++i) {
             if (i > 0) {
                 if (FReq.Command == TQvCtlCommand::Frames || FReq.Trace) {
@@ -128,11 +132,15 @@ private:
             } catch (const EQvGen4Error& e) {
                 AfterCycle();
                 Fail(e);
-                return false;
+                if (FReq.Faults.empty()) {
+                    return false;
+                }
+                failed = true;
+                continue;
             }
             AfterCycle();
         }
-        return true;
+        return !failed;
     }
 
     // "stage 2: " before a message about a stage, when there is more than one.
@@ -217,6 +225,7 @@ private:
         if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
             FVirtual = virtualLink->Instrument();
             decoder = FVirtual;
+            ArmFaults(*FVirtual);
         } else if (FReq.Trace) {
             decoder = std::make_shared<TQvVirtualInstrument>();
             decoder->Open();
@@ -246,6 +255,29 @@ private:
         return link;
     }
 
+    // Before the link opens, so that writes count from the first one of the session.
+    void ArmFaults(TQvVirtualInstrument& Instr) const {
+        for (const TQvCtlFault& f : FReq.Faults) {
+            switch (f.Kind) {
+            case TQvCtlFaultKind::NoDevice:
+                Instr.FailOpen();
+                break;
+            case TQvCtlFaultKind::WriteError:
+                Instr.FailWrite(f.N, FT_IO_ERROR);
+                break;
+            case TQvCtlFaultKind::ShortWrite:
+                Instr.FailWrite(f.N, FT_OK, f.Bytes);
+                break;
+            case TQvCtlFaultKind::SilentReads:
+                Instr.SilenceReads(true);
+                break;
+            case TQvCtlFaultKind::PullOut:
+                Instr.PullOutAfterFrames(f.N);
+                break;
+            }
+        }
+    }
+
     // apply and adc: one update cycle at the real pace, then the instrument is left running.
     int Program() {
         auto link = OpenDeviceLink();
@@ -273,10 +305,13 @@ private:
         }
         // On a failed cycle the generator's destructor deactivates as usual: a reset frame puts a
         // half-programmed instrument back into a known state before the link closes.
-        if (!Cycles(gen, [] {})) {
+        // Rehearsing faults, the run goes on to the snapshot, which shows how the instrument
+        // was left.
+        const bool cyclesDone = Cycles(gen, [] {});
+        if (!cyclesDone && FReq.Faults.empty()) {
             return QvCtlExitFailure;
         }
-        if (tuning) {
+        if (cyclesDone && tuning) {
             try {
                 Poll(*tuning);
             } catch (const EQvGen4Error& e) {
@@ -293,7 +328,7 @@ private:
         if (FVirtual && FReq.Command == TQvCtlCommand::Apply) {
             FOut << FVirtual->SnapshotJson() << '\n';
         }
-        return Done();
+        return cyclesDone ? Done() : QvCtlExitFailure;
     }
 
     // The channel the update cycle puts into tuning: channel A looked at first.

@@ -1,6 +1,7 @@
 // qvgen4ctl: the generator model from the command line, for scripts, labs and CI.
 #include "QvCtlArgs.h"
 #include "QvCtlRun.h"
+#include "QvScpiServer.h"
 
 #include <exception>
 #include <iostream>
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
         return QvCtlExitOk;
     }
     try {
-        const int rc = QvCtlRun(req, std::cout, std::cerr);
+        const int rc = req.Command == TQvCtlCommand::Serve ? QvCtlServe(req, std::cout, std::cerr)
+                                                           : QvCtlRun(req, std::cout, std::cerr);
         std::cout.flush();
         return rc;
     } catch (const std::exception& e) {

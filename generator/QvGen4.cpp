@@ -40,6 +40,7 @@ void TQvGen4::SetLink(std::unique_ptr<TQvGen4Link> Link) {
         SetActive(false);
     }
     FLink = std::move(Link);
+    FOwed.clear();
 }
 
 void TQvGen4::SetTickSource(std::unique_ptr<TQvGen4TickSource> Ticks) {
@@ -64,6 +65,7 @@ std::unique_ptr<TQvGen4Timer> TQvGen4::CreateTimer(std::function<void()> OnTimeo
 
 bool TQvGen4::OpenFTPort() {
     FStatus = FLink ? FLink->Open() : FT_DEVICE_NOT_FOUND;
+    FOwed.clear(); // a new connection starts on a frame boundary
     if (FStatus == FT_OK) {
         FActive = true;
         return true;
@@ -77,6 +79,7 @@ bool TQvGen4::OpenFTPort() {
 
 bool TQvGen4::CloseFTPort() {
     FStatus = FLink ? FLink->Close() : FT_INVALID_HANDLE;
+    FOwed.clear();
     if (FStatus == FT_OK) {
         FActive = false;
         return true;
@@ -111,9 +114,28 @@ void TQvGen4::Pause() {
     }
 }
 
-bool TQvGen4::WriteCmdFTPort(const TQvGen4Cmd& Cmd) {
+bool TQvGen4::DeliverOwed() {
+    if (FOwed.empty()) {
+        return true;
+    }
+    std::uint32_t written = 0;
+    const auto count = static_cast<std::uint32_t>(FOwed.size());
+    FStatus = FLink->Write(FOwed.data(), count, written);
+    FOwed.erase(FOwed.begin(), FOwed.begin() + std::min(written, count));
+    if (FStatus != FT_OK || !FOwed.empty()) {
+        return false;
+    }
+    Pause(); // the rest may have completed a frame, which the instrument now carries out
+    return true;
+}
+
+bool TQvGen4::WriteFrame(const TQvGen4Cmd& Cmd, const std::uint8_t* Block,
+                         std::uint32_t BlockCount) {
     if (!FActive) {
         return false;
+    }
+    if (!DeliverOwed()) {
+        LinkFailure("Ошибка при записи команды в FTPort");
     }
     std::uint32_t written = 0;
     const auto length = static_cast<std::uint32_t>(Cmd.Length);
@@ -123,18 +145,44 @@ bool TQvGen4::WriteCmdFTPort(const TQvGen4Cmd& Cmd) {
     if (status == FT_OK && written == length) {
         return true;
     }
+    if (written > 0) {
+        // The instrument has the frame's start: it waits for the rest and the block announced.
+        written = std::min(written, length);
+        FOwed.assign(Cmd.Bytes.data() + written, Cmd.Bytes.data() + length);
+        if (Block) {
+            FOwed.insert(FOwed.end(), Block, Block + BlockCount);
+        }
+    }
     LinkFailure("Ошибка при записи команды в FTPort");
+}
+
+bool TQvGen4::WriteCmdFTPort(const TQvGen4Cmd& Cmd) {
+    return WriteFrame(Cmd, nullptr, 0);
+}
+
+bool TQvGen4::WriteBlockToFTPort(const TQvGen4Cmd& Header, const std::uint8_t* Data,
+                                 std::uint32_t Count) {
+    if (!WriteFrame(Header, Data, Count)) {
+        return false;
+    }
+    return Count == 0 || WriteBytesToFTPort(Data, Count);
 }
 
 bool TQvGen4::WriteBytesToFTPort(const std::uint8_t* Data, std::uint32_t Count) {
     if (!FActive) {
         return false;
     }
+    if (!DeliverOwed()) {
+        LinkFailure("Ошибка при записи данных в FTPort");
+    }
     std::uint32_t written = 0;
     FStatus = FLink->Write(Data, Count, written);
     if (FStatus == FT_OK && written == Count) {
         return true;
     }
+    // Its header is delivered, so the instrument waits for the whole block.
+    written = std::min(written, Count);
+    FOwed.assign(Data + written, Data + Count);
     LinkFailure("Ошибка при записи данных в FTPort");
 }
 

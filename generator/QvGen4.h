@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TQvGen4;
 
@@ -62,7 +63,13 @@ public:
     bool OpenFTPort();
     bool CloseFTPort();
     // Writes the frame, then pauses RESPONSE_PAUSE_MS; false (and nothing written) while inactive.
+    // Every write first delivers what an interrupted one still owes the instrument (see FOwed).
     bool WriteCmdFTPort(const TQvGen4Cmd& Cmd);
+    // A header frame and the data block it announces: if the header is cut short, the block is
+    // owed with the header's rest.
+    bool WriteBlockToFTPort(const TQvGen4Cmd& Header, const std::uint8_t* Data,
+                            std::uint32_t Count);
+    // The data block of a header already written.
     bool WriteBytesToFTPort(const std::uint8_t* Data, std::uint32_t Count);
     bool ReadBytesFromFTPort(std::uint8_t* Data, std::uint32_t Count);
     FT_STATUS Status() const { return FStatus; }
@@ -137,11 +144,17 @@ private:
     friend class TQvGen4File; // a loaded set-up is stored as it was saved
     [[noreturn]] void LinkFailure(const char* Message);
     void Pause();
+    bool WriteFrame(const TQvGen4Cmd& Cmd, const std::uint8_t* Block, std::uint32_t BlockCount);
+    bool DeliverOwed();
 
     std::unique_ptr<TQvGen4Link> FLink;
     std::unique_ptr<TQvGen4TickSource> FTicks;
     TQvGen4TimerFactory FTimerFactory; // outlives the channels' timers
     FT_STATUS FStatus = FT_OK;
+    // The bytes an interrupted write left undelivered (the rest of a frame, the data block a
+    // delivered header announced). The instrument waits for them and would read the next frame
+    // shifted, so they go out before anything else on this connection; a new one starts clean.
+    std::vector<std::uint8_t> FOwed;
 
 public:
     TQvGen4ChannelA ChA;

@@ -177,10 +177,9 @@ void TQvGen4DDSMod::OutputReading(int Symbol) {
     const std::uint32_t word =
         IsPhase() ? PhaseWord(FPh[s])
                   : static_cast<std::uint32_t>(gen.Conv_FreqToCode(TQvGen4::KHzToHz(FF[s])));
-    gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_DDSMemHeader, 0, 8));
     const std::uint8_t block[8] = {Byte(word, 24), Byte(word, 16), Byte(word, 8), Byte(word, 0),
                                    Byte(word, 24), Byte(word, 16), Byte(word, 8), Byte(word, 0)};
-    gen.WriteBytesToFTPort(block, sizeof block);
+    gen.WriteBlockToFTPort(TQvGen4Cmd(ch, QGC_DDSMemHeader, 0, 8), block, sizeof block);
 }
 
 void TQvGen4DDSMod::Calc_N_Tau() {
@@ -238,7 +237,7 @@ void TQvGen4DDSMod::StartUserMode() {
 void TQvGen4DDSMod::OutputUserReading() {
     TQvGen4& gen = FOwner.Owner();
     const auto size = static_cast<std::uint32_t>(FWaveform.ReadingsMemorySize());
-    gen.WriteCmdFTPort(
-        TQvGen4Cmd(FOwner.ChannelType(), QGC_DDSMemHeader, Byte(size, 8), Byte(size, 0)));
-    gen.WriteBytesToFTPort(FWaveform.ReadingsMemory(), size);
+    gen.WriteBlockToFTPort(
+        TQvGen4Cmd(FOwner.ChannelType(), QGC_DDSMemHeader, Byte(size, 8), Byte(size, 0)),
+        FWaveform.ReadingsMemory(), size);
 }

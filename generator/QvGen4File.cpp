@@ -5,18 +5,25 @@
 // bytes are the same on every platform.
 //
 // Loading reads and checks the whole record before it touches the model: a file that is cut
-// short or holds an enumeration no set-up can have is refused with the model unchanged.
+// short or holds a value no setter can have stored (an enumeration out of range, a number that
+// is not finite, a multiplier the clock cannot take) is refused with the model unchanged.
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +76,8 @@ public:
     }
     void Ignored(std::uint8_t V) { Bytes.push_back(V); }
     void I32(std::int32_t V) { Little(static_cast<std::uint32_t>(V), 4); }
-    void F64(double V) { Little(std::bit_cast<std::uint64_t>(V), 8); }
+    template <class Valid> void I32(std::int32_t V, Valid, const std::string&) { I32(V); }
+    void F64(double V, const std::string&) { Little(std::bit_cast<std::uint64_t>(V), 8); }
 
 private:
     void Little(std::uint64_t V, int Count) {
@@ -87,14 +95,14 @@ public:
     void Bool(bool& V, const std::string& Name) {
         const std::uint8_t b = Next();
         if (b > 1) {
-            Damaged(Name, b);
+            Damaged(Name, std::to_string(b));
         }
         V = b != 0;
     }
     template <class E, class Valid> void Enum(E& V, Valid IsValid, const std::string& Name) {
         const std::uint8_t b = Next();
         if (!IsValid(b)) {
-            Damaged(Name, b);
+            Damaged(Name, std::to_string(b));
         }
         V = static_cast<E>(b);
     }
@@ -102,11 +110,26 @@ public:
     void I32(std::int32_t& V) {
         V = static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4)));
     }
-    void F64(double& V) { V = std::bit_cast<double>(Little(8)); }
+    template <class Valid> void I32(std::int32_t& V, Valid IsValid, const std::string& Name) {
+        I32(V);
+        if (!IsValid(V)) {
+            Damaged(Name, std::to_string(V));
+        }
+    }
+    // No setter stores a number that is not finite; such a value would reach the registers.
+    void F64(double& V, const std::string& Name) {
+        V = std::bit_cast<double>(Little(8));
+        if (std::isnan(V)) {
+            Damaged(Name, "nan");
+        }
+        if (std::isinf(V)) {
+            Damaged(Name, V > 0 ? "inf" : "-inf");
+        }
+    }
 
-    [[noreturn]] static void Damaged(const std::string& Name, unsigned Value) {
+    [[noreturn]] static void Damaged(const std::string& Name, const std::string& Value) {
         throw EQvGen4InOutError("Файл настроек генератора повреждён: недопустимое значение " +
-                                std::to_string(Value) + " поля " + Name);
+                                Value + " поля " + Name);
     }
 
 private:
@@ -136,9 +159,9 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
     io.Ignored(zero);
     io.Ignored(c.Opened);
     io.Ignored(zero);
-    io.F64(c.Frequency);
-    io.F64(c.Amplitude);
-    io.F64(c.Phase);
+    io.F64(c.Frequency, name("Frequency"));
+    io.F64(c.Amplitude, name("Amplitude"));
+    io.F64(c.Phase, name("Phase"));
 
     io.Enum(c.Tuner.Type, UpTo(QGAFPms_phase), name("Tuner.Type"));
     io.I32(c.Tuner.Scale);
@@ -151,7 +174,7 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
     io.I32(c.IntModulation.dF);
     io.I32(c.IntModulation.dPh);
     io.Enum(c.IntModWave, UpTo(QMFT_rect), name("IntModulation.MathFuncType"));
-    io.F64(c.IntModCC);
+    io.F64(c.IntModCC, name("IntModulation.CC"));
 
     io.Enum(c.ExtModulation.Type, UpTo(QGAFPms_phase), name("ExtModulation.Type"));
     io.I32(c.ExtModulation.Scale);
@@ -162,17 +185,20 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
     io.I32(c.Tdec0);
     io.I32(c.Tdec1);
 
-    for (double& f : c.F) {
-        io.F64(f);
+    auto item = [&](const char* Field, std::size_t i) {
+        return name(Field) + "[" + std::to_string(i) + "]";
+    };
+    for (std::size_t i = 0; i < c.F.size(); ++i) {
+        io.F64(c.F[i], item("DDSMod.F", i));
     }
-    io.F64(c.dF);
-    io.F64(c.Fm);
-    for (double& ph : c.Ph) {
-        io.F64(ph);
+    io.F64(c.dF, name("DDSMod.dF"));
+    io.F64(c.Fm, name("DDSMod.Fm"));
+    for (std::size_t i = 0; i < c.Ph.size(); ++i) {
+        io.F64(c.Ph[i], item("DDSMod.Ph", i));
     }
-    io.F64(c.dPh);
-    for (double& t : c.T) {
-        io.F64(t);
+    io.F64(c.dPh, name("DDSMod.dPh"));
+    for (std::size_t i = 0; i < c.T.size(); ++i) {
+        io.F64(c.T[i], item("DDSMod.T", i));
     }
     io.Enum(c.DDSMode, UpTo(QGTMs_User), name("DDSMod.Mode"));
     // Keying has no amplitude form (its setter refuses it): a file carrying one is damaged.
@@ -182,7 +208,7 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
     io.Bool(c.UseExtTimes, name("DDSMod.UseExtTimes"));
     io.Bool(c.ContBidiRamp, name("DDSMod.ContBidiRamp"));
     io.I32(c.ReadingsCntMin);
-    io.F64(c.DDSCC);
+    io.F64(c.DDSCC, name("DDSMod.CC"));
     io.Enum(c.DDSWave, UpTo(QMFT_rect), name("DDSMod.MathFuncType"));
 }
 
@@ -192,8 +218,14 @@ template <class IO> void Layout(IO& io, TGenData& d) {
     }
     io.I32(d.Version);
     io.Bool(d.UseExtRefFreq, "UseExtRefFreq");
-    io.I32(d.FreqScale);
-    io.F64(d.RefFreq);
+    // What SetFreqScale can store: 0 (no multiplier) or FREQSCALE_MIN to FREQSCALE_MAX.
+    io.I32(
+        d.FreqScale,
+        [](std::int32_t v) {
+            return v == 0 || (v >= TQvGen4::FREQSCALE_MIN && v <= TQvGen4::FREQSCALE_MAX);
+        },
+        "FreqScale");
+    io.F64(d.RefFreq, "RefFreq");
     LayoutChannel(io, d.Ch[0], "ChA");
     LayoutChannel(io, d.Ch[1], "ChB");
     io.Bool(d.EnableDuplexIntMod, "Options.EnableDuplexIntMod");
@@ -229,6 +261,70 @@ std::vector<std::uint8_t> FromDisk(std::istream& In) {
     }
     return out;
 }
+
+// A settings file opened without ever blocking: a FIFO or a device could hold open() or read()
+// for good, so the file is opened non-blocking and then checked through its own descriptor
+// (checking the path first would race with a file swapped in between).
+class TFileHandle {
+public:
+    TFileHandle(const std::filesystem::path& Path, int Flags)
+        : FFd(::open(Path.c_str(), Flags | O_NONBLOCK | O_CLOEXEC, 0666)) {}
+    ~TFileHandle() {
+        if (FFd >= 0) {
+            ::close(FFd);
+        }
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+
+    // A regular file (a symbolic link is followed to its target).
+    bool Regular() const {
+        struct stat st {};
+        return FFd >= 0 && ::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+    bool ReadUpTo(std::size_t Limit, std::string& Out) const {
+        Out.resize(Limit);
+        std::size_t got = 0;
+        while (got < Limit) {
+            const ssize_t n = ::read(FFd, Out.data() + got, Limit - got);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return false;
+            }
+            if (n == 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        Out.resize(got);
+        return true;
+    }
+    // Replaces the contents; only a regular file is ever truncated.
+    bool WriteAll(const std::vector<std::uint8_t>& Bytes) {
+        if (::ftruncate(FFd, 0) != 0) {
+            return false;
+        }
+        std::size_t done = 0;
+        while (done < Bytes.size()) {
+            const ssize_t n = ::write(FFd, Bytes.data() + done, Bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
 
 } // namespace
 
@@ -337,13 +433,11 @@ void TQvGen4::SaveToFile(const std::filesystem::path& FileName) const {
     Layout(w, d);
     const std::vector<std::uint8_t> disk = ToDisk(w.Bytes);
 
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    TFileHandle file(FileName, O_WRONLY | O_CREAT);
+    if (!file.Regular()) {
         throw EQvGen4InOutError(OpenError);
     }
-    out.write(reinterpret_cast<const char*>(disk.data()), std::streamsize(disk.size()));
-    out.close();
-    if (out.fail()) {
+    if (!file.WriteAll(disk)) {
         throw EQvGen4InOutError(WriteError); // a full disk must not pass for a saved set-up
     }
 }
@@ -351,18 +445,17 @@ void TQvGen4::SaveToFile(const std::filesystem::path& FileName) const {
 bool TQvGen4::LoadFromFile(const std::filesystem::path& FileName) {
     std::vector<std::uint8_t> record;
     {
-        // A directory opens as a stream here but can never be read as one.
-        std::error_code ec;
-        std::ifstream in(FileName, std::ios::binary);
-        if (!in.is_open() || std::filesystem::is_directory(FileName, ec)) {
+        TFileHandle file(FileName, O_RDONLY);
+        if (!file.Regular()) {
             throw EQvGen4InOutError(OpenError);
         }
-        try {
-            record = FromDisk(in);
-        } catch (const std::ios_base::failure&) {
-            // The stream buffer throws on a failed read; callers expect the model's own error.
+        // The record's disk form is at most twice its size (every byte a line feed).
+        std::string bytes;
+        if (!file.ReadUpTo(2 * RecordSize, bytes)) {
             throw EQvGen4InOutError(ReadError);
         }
+        std::istringstream in(std::move(bytes));
+        record = FromDisk(in);
     }
 
     const bool signatureOk = record.size() >= Signature.size() &&

@@ -114,17 +114,17 @@ void TQvGen4IntModulation::OutputReadings(bool Whole) {
     const TQvGen4ChNames ch = FOwner.ChannelType();
     const auto hi = [](std::int32_t v) { return static_cast<std::uint8_t>(v >> 8); };
     const auto lo = [](std::int32_t v) { return static_cast<std::uint8_t>(v); };
+    const std::uint8_t* data = FWave.ReadingsMemorySize() > 0 ? FWave.ReadingsMemory() : nullptr;
+    const auto size = static_cast<std::uint32_t>(FWave.ReadingsMemorySize());
     if (ch == QGCN_A) {
-        gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_TableHeader, hi(FRdsBytes), lo(FRdsBytes)));
+        gen.WriteBlockToFTPort(TQvGen4Cmd(ch, QGC_TableHeader, hi(FRdsBytes), lo(FRdsBytes)), data,
+                               size);
     } else {
         // Channel B names its block by addresses: the upper half when the memory is shared.
         const std::int32_t start = Whole ? 0 : MEMORY_SHARED;
         const std::int32_t end = start + FRdsBytes;
-        gen.WriteCmdFTPort(TQvGen4Cmd(ch, QGC_TableHeader, hi(start), lo(start), hi(end), lo(end)));
-    }
-    if (FWave.ReadingsMemorySize() > 0) {
-        gen.WriteBytesToFTPort(FWave.ReadingsMemory(),
-                               static_cast<std::uint32_t>(FWave.ReadingsMemorySize()));
+        gen.WriteBlockToFTPort(
+            TQvGen4Cmd(ch, QGC_TableHeader, hi(start), lo(start), hi(end), lo(end)), data, size);
     }
     FLa = GetLa(static_cast<std::uint32_t>(FFm), Whole, IsFreq(),
                 static_cast<std::uint32_t>(FRdsCnt));

@@ -28,6 +28,7 @@
 #include "QvColor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -97,6 +98,11 @@ public:
     virtual T GetDefValue() const { return FDefValue; }
     T Value() const { return GetValue(); }
     T DefValue() const { return GetDefValue(); }
+    // The values a file may give; any other one loads as the default (a value that the user of
+    // the option would refuse, which otherwise would be refused anew at every start).
+    void SetAcceptable(std::function<bool(const T&)> Acceptable) {
+        FAcceptable = std::move(Acceptable);
+    }
 
     void Save() override {
         if (AppOptionsRepository()) {
@@ -105,7 +111,8 @@ public:
     }
     void Load() override {
         if (AppOptionsRepository()) {
-            SetValue(Read(GetDefValue()));
+            const T value = Read(GetDefValue());
+            SetValue(!FAcceptable || FAcceptable(value) ? value : GetDefValue());
         }
     }
     void ReSaveDefault() override {
@@ -121,6 +128,7 @@ protected:
 private:
     T FValue;
     T FDefValue;
+    std::function<bool(const T&)> FAcceptable;
 
     void Write(const T& Value) {
         if constexpr (std::is_same_v<T, std::string>) {

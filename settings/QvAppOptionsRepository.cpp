@@ -107,6 +107,11 @@ TQvAppOption& TQvAppOptionsRepository::GetAppOptions(int Index) const {
 }
 
 void TQvAppOptionsRepository::LoadOptions() {
+    struct TDone {
+        std::optional<TQvIniText>& Loading;
+        ~TDone() { Loading.reset(); }
+    } done{FLoading};
+    FLoading = FIniFile->ReadText();
     for (std::size_t i = 0; i < FOptions.size(); ++i) {
         FOptions[i]->Load();
     }
@@ -126,17 +131,26 @@ void TQvAppOptionsRepository::ReSaveDefaultOptions() {
 
 void TQvAppOptionsRepository::IniEraseSection(const std::string& SectionName) {
     FIniFile->EraseSection(SectionName);
+    if (FLoading) {
+        FLoading = FIniFile->ReadText(); // an option wrote while loading: read what it left
+    }
 }
 
 void TQvAppOptionsRepository::IniWriteString(const std::string& SectionName,
                                              const std::string& IdentName,
                                              const std::string& Value) {
     FIniFile->WriteString(SectionName, IdentName, Value);
+    if (FLoading) {
+        FLoading = FIniFile->ReadText();
+    }
 }
 
 std::string TQvAppOptionsRepository::IniReadString(const std::string& SectionName,
                                                    const std::string& IdentName,
                                                    const std::string& Default) {
+    if (FLoading) {
+        return FLoading->Read(SectionName, IdentName).value_or(Default);
+    }
     return FIniFile->ReadString(SectionName, IdentName, Default);
 }
 

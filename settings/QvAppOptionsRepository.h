@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ private:
 
     bool FBtnVisible = false;
     std::unique_ptr<TQvIniFile> FIniFile;
+    // While LoadOptions runs: the file read once, so that loading stays linear in its size
+    // however many options there are, and every option sees the same state of the file.
+    std::optional<TQvIniText> FLoading;
     std::vector<TQvAppOption*> FOptions;
 
     // Removes every entry of the option and clears its link.

@@ -87,6 +87,24 @@ int CreateTemp(const fs::path& Target, fs::path& TempPath) {
     return -1;
 }
 
+// The file a write must replace: a symbolic link (a chain of them, one whose target does not
+// exist yet) is followed to its target, so that the link stays a link. Empty for a loop.
+fs::path LinkTarget(const fs::path& Path) {
+    fs::path target = Path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) {
+            return target;
+        }
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            return {};
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return {};
+}
+
 void SyncDirectory(const fs::path& Target) {
     const fs::path dir = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -104,6 +122,10 @@ std::string TQvIniFile::ReadString(std::string_view Section, std::string_view Id
         return std::move(*value);
     }
     return std::string(Default);
+}
+
+TQvIniText TQvIniFile::ReadText() const {
+    return LoadText(FFileName);
 }
 
 bool TQvIniFile::SectionExists(std::string_view Section) const {
@@ -134,17 +156,16 @@ void TQvIniFile::EraseSection(std::string_view Section) {
 }
 
 void TQvIniFile::Replace(const std::string& Bytes) const {
-    // Write through a symbolic link to its target rather than replacing the link with a file.
-    fs::path target(FFileName);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        if (fs::path resolved = fs::canonical(target, ec); !ec) {
-            target = std::move(resolved);
-        }
+    const fs::path target = LinkTarget(FFileName);
+    if (target.empty()) {
+        throw EQvIniFileError(FFileName);
     }
 
-    // A file made read-only is meant to stay as it is, though the rename could replace it.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    // A file made read-only is meant to stay as it is, though the rename could replace it. Its
+    // mode bits count even for root, whom access() lets write anything.
+    if (struct stat st{};
+        ::stat(target.c_str(), &st) == 0 && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                                             ::access(target.c_str(), W_OK) != 0)) {
         throw EQvIniFileError(FFileName);
     }
 

@@ -10,6 +10,8 @@
 // new key.
 #pragma once
 
+#include "QvIniText.h"
+
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -38,6 +40,9 @@ public:
     std::string ReadString(std::string_view Section, std::string_view Ident,
                            std::string_view Default) const;
     bool SectionExists(std::string_view Section) const;
+    // The whole file as it is now, read once (empty when it cannot be read), for callers that
+    // read many keys at a time.
+    TQvIniText ReadText() const;
 
     // Throws EQvIniFileError when the file cannot be written, std::invalid_argument for a name
     // or value that an INI line cannot carry (see TQvIniText::Write). A value equal to the one

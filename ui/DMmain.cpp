@@ -1,6 +1,7 @@
 #include "DMmain.h"
 
 #include "QvApplication.h"
+#include "QvDataDir.h"
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cmath>
 
 const char* DeviceCaption(TQvDevice Device) {
     return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
@@ -76,6 +78,12 @@ void TDMmain::DataModuleCreate() {
         QvAppOptionsRep.AddAppDblOption(FOptionOwner, "Gen", "RefFreq", TQvGen4::REFFREQ_DEF);
     optFreqScale =
         QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", TQvGen4::FREQSCALE_DEF);
+    // A clock the generator cannot run on would raise its error at every start: such a file
+    // value reads as the default instead.
+    optRefFreq->SetAcceptable([](const double& MHz) { return std::isfinite(MHz) && MHz > 0; });
+    optFreqScale->SetAcceptable([](const std::int32_t& Scale) {
+        return Scale >= TQvGen4::FREQSCALE_MIN && Scale <= TQvGen4::FREQSCALE_MAX;
+    });
     optUseExtFreq = QvAppOptionsRep.AddAppBoolOption(FOptionOwner, "Gen", "UseExtFreq",
                                                      TQvGen4::USEEXTREFFREQ_DEF);
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
@@ -209,9 +217,11 @@ QString TDMmain::HelpPage(int Context) const {
 }
 
 void TDMmain::OpenHelpPage(const QString& Page) {
-    const QString dir = FSetup.HelpDir.isEmpty()
-                            ? QDir(QCoreApplication::applicationDirPath()).filePath("help")
-                            : FSetup.HelpDir;
+    QString dir = FSetup.HelpDir.isEmpty() ? QvHelpDir() : FSetup.HelpDir;
+    if (dir.isEmpty()) {
+        // Nowhere to be found: the browser then names the place an uninstalled copy expects.
+        dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+    }
     OpenUrl(QUrl::fromLocalFile(QDir(dir).filePath(Page)));
 }
 

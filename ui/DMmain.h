@@ -39,7 +39,7 @@ struct TDMmainSetup {
     QString IniPath;                         // empty: QvVantor.ini at its usual place
     std::optional<TQvDevice> DeviceOverride; // --virtual: this run only, the INI file untouched
     std::shared_ptr<std::FILE> TraceLog;     // --trace: every link write is logged here
-    QString HelpDir;                         // empty: "help" beside the executable
+    QString HelpDir;                         // empty: QvHelpDir()
     // Tests put fakes here; empty means the real ones.
     std::function<std::unique_ptr<TQvGen4Link>(TQvDevice)> LinkFactory;
     std::function<std::unique_ptr<TQvGen4TickSource>()> TickFactory;

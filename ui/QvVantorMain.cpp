@@ -2,6 +2,7 @@
 
 #include "DMmain.h"
 #include "QvApplication.h"
+#include "QvDataDir.h"
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -26,6 +27,8 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
         const QString& a = Args[i];
         if (a == QLatin1String("--virtual")) {
             cl.Virtual = true;
+        } else if (a == QLatin1String("--check-install")) {
+            cl.CheckInstall = true;
         } else if (a == QLatin1String("--trace")) {
             if (i + 1 >= Args.size() || Args[i + 1].isEmpty()) {
                 cl.Error = QStringLiteral("после --trace нужно имя файла");
@@ -48,13 +51,16 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
 
 QString CommandLineHelp() {
     return QStringLiteral(
-        "Использование: qvvantor [--virtual] [--trace ФАЙЛ]\n"
+        "Использование: qvvantor [--virtual] [--trace ФАЙЛ] [--check-install]\n"
         "Программа управления генератором сигналов Сивалон Ж7-ТН4/90.\n"
         "\n"
         "  --virtual      работать с виртуальным генератором (только в этом запуске,\n"
         "                 файл QvVantor.ini не меняется)\n"
         "  --trace ФАЙЛ   дописывать в ФАЙЛ каждую запись в канал связи: одна строка\n"
         "                 на запись, байты шестнадцатеричными цифрами через пробел\n"
+        "  --check-install\n"
+        "                 открыть главное окно, напечатать папку страниц справки и\n"
+        "                 выйти: код 0, если они найдены, иначе 1 (проверка установки)\n"
         "  -h, --help     показать эту справку и выйти\n");
 }
 
@@ -94,6 +100,7 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
         }
     }
 
+    int rc = 0;
     // Created in this order and destroyed in the reverse one.
     std::unique_ptr<TDMmain> DMmain;
     std::unique_ptr<TfrmMain> frmMain;
@@ -107,6 +114,20 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
         frmMain->frmOptions = frmOptions.get();
         frmAbout = std::make_unique<TfrmAbout>(frmMain.get());
         frmMain->show();
+        if (cl.CheckInstall) {
+            // After the first turn of the message loop, so the windows really came up.
+            QTimer::singleShot(0, frmMain.get(), [&rc] {
+                const QString help = QvHelpDir();
+                if (help.isEmpty()) {
+                    std::fprintf(stderr, "qvvantor: страницы справки не найдены в %s\n",
+                                 QvDataDirs().join(QStringLiteral(", ")).toLocal8Bit().constData());
+                    rc = 1;
+                } else {
+                    std::printf("%s\n", help.toLocal8Bit().constData());
+                }
+                QCoreApplication::quit();
+            });
+        }
         if (AfterStart) {
             QTimer::singleShot(0, frmMain.get(), [&] { QvGuard([&] { AfterStart(*frmMain); }); });
         }
@@ -118,5 +139,5 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     frmOptions.reset();
     frmMain.reset();
     DMmain.reset();
-    return 0;
+    return rc;
 }

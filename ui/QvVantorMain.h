@@ -14,6 +14,9 @@ struct TQvCommandLine {
     QString TracePath;    // append every link write to this file
     bool Help = false;    // --help or -h anywhere: print the usage and stop
     QString Error;        // a command line we do not understand
+
+    // --check-install: start, print where the help pages are and quit (status 0 found, 1 not).
+    bool CheckInstall = false;
 };
 
 // Arguments after the program's name; options of the toolkit are removed already.

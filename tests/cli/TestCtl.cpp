@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 using ::testing::ContainsRegex;
 using ::testing::ElementsAreArray;
@@ -324,6 +327,13 @@ TEST(CtlUsage, EachMistakeExitsTwoWithAOneLineReason) {
         // A file named after a "--" would seem to load at that stage.
         {"frames", "ChA.Mode=QGMdC_gen", "--", "--load", CtlTempPath("never.qvg")},
         {"show", "--", "ChA.Frequency=2000", "--", "ChA.Nothing=1"},
+        // Faults: a kind of its own, on the virtual instrument only, N and K positive.
+        {"apply", "--device", "virtual", "--fault", "unplugged"},
+        {"apply", "--fault", "write-error@2"},
+        {"apply", "--device", "virtual", "--fault", "write-error@0"},
+        {"apply", "--device", "virtual", "--fault", "short-write:x@2"},
+        {"apply", "--device", "virtual", "--fault", "silent-reads@2"},
+        {"frames", "--fault", "no-device"},
         // A usage error anywhere stops the run before anything is done.
         {"save", CtlTempPath("never.qvg"), "ChA.Phase=10", "ChA.Nothing=1"},
     };
@@ -342,9 +352,10 @@ TEST(CtlUsage, HelpDescribesTheContract) {
         const auto r = RunCtl({"show", "ChZ=1", arg});
         EXPECT_EQ(r.Status, 0);
         EXPECT_THAT(r.Out, HasSubstr("Usage: qvgen4ctl COMMAND"));
-        for (const char* word :
-             {"frames", "show", "save FILE2", "apply", "adc", "--load", "--device usb|virtual",
-              "--trace", "--count", "[-- ASSIGNMENT ...]", "Stages", "Exit status"}) {
+        for (const char* word : {"frames", "show", "save FILE2", "apply", "adc", "--load",
+                                 "--device usb|virtual", "--trace", "--count", "--fault KIND[@N]",
+                                 "no-device", "write-error@N", "short-write:K@N", "silent-reads",
+                                 "pull-out@N", "[-- ASSIGNMENT ...]", "Stages", "Exit status"}) {
             EXPECT_THAT(r.Out, HasSubstr(word));
         }
     }
@@ -753,4 +764,83 @@ TEST(CtlStages, ApplyKeepsTheInstrumentBetweenCycles) {
     EXPECT_NEAR(JsonNumber(b, "frequency_hz"), 2500000, 0.1);
     // 6 frames, then 10, and nothing between them such as the reset that disconnecting sends.
     EXPECT_THAT(JsonObject(json, "stream"), HasSubstr("\"frames\":16,"));
+}
+
+TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::vector<std::string> Err;
+    };
+    const std::string WriteCmd = "Ошибка при записи команды в FTPort";
+    const TCase cases[] = {
+        {{"apply", "--device", "virtual", "--fault", "no-device", "ChA.Mode=QGMdC_gen"},
+         {"qvgen4ctl: cannot open the device (status 2): virtual instrument: Open returned "
+          "FT_DEVICE_NOT_FOUND"}},
+        {{"apply", "--device", "virtual", "--fault=write-error@4", "ChA.Mode=QGMdC_gen"},
+         {"qvgen4ctl: " + WriteCmd}},
+        {{"apply", "--device", "virtual", "--fault", "short-write:2@1", "ChA.Mode=QGMdC_gen"},
+         {"qvgen4ctl: " + WriteCmd}},
+        // Writes count from the first of the session, across stages: stage 1 has 6.
+        {Staged({"apply", "--device", "virtual", "--fault", "write-error@8"},
+                {{"ChA.Mode=QGMdC_gen"}, {"ChA.Frequency=2000"}}),
+         {"qvgen4ctl: stage 2: " + WriteCmd}},
+        // Gone after two frames: every later stage fails too, each reported.
+        {Staged({"apply", "--device", "virtual", "--fault", "pull-out@2"},
+                {{"ChA.Mode=QGMdC_gen"}, {}}),
+         {"qvgen4ctl: stage 1: " + WriteCmd, "qvgen4ctl: stage 2: " + WriteCmd}},
+        {{"adc", "--device", "virtual", "--fault", "silent-reads", "ChA.Mode=QGMdC_tuning"},
+         {"qvgen4ctl: Ошибка при чтении данных из FTPort"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        const auto r = RunCtl(c.Args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_THAT(r.ErrLines(), ElementsAreArray(c.Err));
+    }
+}
+
+// A write cut in stage 1 leaves the instrument mid-frame or mid-block; stage 2 must still
+// program exactly its set-up, as a run without the fault does.
+TEST(CtlFaults, ACleanStageAfterAFaultProgramsExactlyItsSetUp) {
+    struct TCase {
+        const char* Fault;
+        std::vector<std::string> Setup;
+    };
+    const std::vector<std::string> sines = {"ChA.Mode=QGMdC_gen", "ChB.Mode=QGMdC_gen"};
+    // F0, F1, 04, 02, 05, the table header (write 6), then the table (write 7).
+    const std::vector<std::string> table = {"ChA.Mode=QGMdC_IntModulation"};
+    const TCase cases[] = {
+        {"short-write:1@3", sines}, {"short-write:5@8", sines},  {"write-error@2", sines},
+        {"short-write:3@6", table}, {"short-write:10@7", table},
+    };
+    const std::vector<std::string> change = {"ChA.Frequency=2000", "ChA.Amplitude=50"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        const auto clean = RunCtl(Staged({"apply", "--device", "virtual"}, {c.Setup, change}));
+        ASSERT_EQ(clean.Status, 0) << clean.Err;
+        const auto faulty =
+            RunCtl(Staged({"apply", "--device", "virtual", "--fault", c.Fault}, {c.Setup, change}));
+        EXPECT_EQ(faulty.Status, 1);
+        EXPECT_THAT(faulty.ErrLines(), SizeIs(1));
+        EXPECT_THAT(faulty.Err, HasSubstr("stage 1: Ошибка при записи"));
+        ASSERT_THAT(faulty.OutLines(), SizeIs(1));
+        const std::string json = faulty.OutLines()[0];
+        EXPECT_THAT(JsonObject(json, "stream"), HasSubstr("\"protocol_errors\":0}"));
+        EXPECT_EQ(JsonObject(json, "outputs"), JsonObject(clean.OutLines().at(0), "outputs"));
+    }
+}
+
+TEST(CtlFile, AFifoIsRefusedAtOnce) {
+    const std::string fifo = CtlTempPath("fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto load = RunCtl({"show", "--load", fifo});
+    const auto save = RunCtl({"save", fifo, "ChA.Mode=QGMdC_gen"});
+    std::remove(fifo.c_str());
+    EXPECT_EQ(load.Status, 1);
+    EXPECT_THAT(load.ErrLines(),
+                ElementsAreArray({"qvgen4ctl: " + fifo + ": Ошибка при открытии файла"}));
+    EXPECT_EQ(save.Status, 1);
+    EXPECT_THAT(save.ErrLines(),
+                ElementsAreArray({"qvgen4ctl: " + fifo + ": Ошибка при открытии файла"}));
 }

@@ -6,9 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <limits>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using ::testing::HasSubstr;
@@ -129,6 +134,20 @@ void Fill(TQvGen4& G) {
 
 // Offsets in the record.
 constexpr std::size_t ChA = 21, ChB = 247;
+constexpr std::size_t FreqScaleAt = 9, RefFreqAt = 13;
+
+void PutLittle(TBytes& B, std::size_t At, std::uint64_t V, int Count) {
+    for (int i = 0; i < Count; ++i) {
+        B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
+    }
+}
+void PutF64(TBytes& B, std::size_t At, double V) {
+    PutLittle(B, At, std::bit_cast<std::uint64_t>(V), 8);
+}
+void PutI32(TBytes& B, std::size_t At, std::int32_t V) {
+    PutLittle(B, At, static_cast<std::uint32_t>(V), 4);
+}
+constexpr double Inf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -225,6 +244,22 @@ TEST(SettingsFile, RefusedFilesLeaveTheModelAsItWas) {
          "3 поля ChB.DDSMod.Mode"},
         {"boolean 2", [](TBytes& b) { b[474] = 2; }, Damaged,
          "2 поля Options.OverModulationNotify"},
+        {"carrier NaN", [](TBytes& b) { PutF64(b, ChA + 4, std::nan("")); }, Damaged,
+         "nan поля ChA.Frequency"},
+        {"reference +inf", [](TBytes& b) { PutF64(b, RefFreqAt, Inf); }, Damaged,
+         "значение inf поля RefFreq"},
+        {"keying rate -inf", [](TBytes& b) { PutF64(b, ChB + 129, -Inf); }, Damaged,
+         "-inf поля ChB.DDSMod.Fm"},
+        {"phase NaN", [](TBytes& b) { PutF64(b, ChB + 20, -std::nan("")); }, Damaged,
+         "nan поля ChB.Phase"},
+        {"multiplier 3", [](TBytes& b) { PutI32(b, FreqScaleAt, 3); }, Damaged,
+         "значение 3 поля FreqScale"},
+        {"multiplier 21", [](TBytes& b) { PutI32(b, FreqScaleAt, 21); }, Damaged,
+         "значение 21 поля FreqScale"},
+        {"multiplier 2^31-1", [](TBytes& b) { PutI32(b, FreqScaleAt, 2147483647); }, Damaged,
+         "значение 2147483647 поля FreqScale"},
+        {"multiplier -1", [](TBytes& b) { PutI32(b, FreqScaleAt, -1); }, Damaged,
+         "значение -1 поля FreqScale"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -259,6 +294,63 @@ TEST(SettingsFile, RefusedFilesLeaveTheModelAsItWas) {
     }
 }
 
+// Every set-up the program can save loads back: the checks of the reader refuse no value a
+// setter can store (the multiplier's extremes, its 0 for "below 4", any mode).
+TEST(SettingsFile, SavedSetUpsLoadBack) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TQvGen4&)> Setup;
+    };
+    const TCase cases[] = {
+        {"start values", [](TQvGen4&) {}},
+        {"every field", Fill},
+        {"multiplier below 4 stored as 0",
+         [](TQvGen4& G) {
+             G.SetUseExtRefFreq(true);
+             G.SetFreqScale(3);
+         }},
+        {"multiplier 4",
+         [](TQvGen4& G) {
+             G.SetUseExtRefFreq(true);
+             G.SetFreqScale(4);
+         }},
+        {"multiplier above 20 stored as 20",
+         [](TQvGen4& G) {
+             G.SetUseExtRefFreq(true);
+             G.SetRefFreq(0.5);
+             G.SetFreqScale(400);
+         }},
+        {"two sines at the band's ends",
+         [](TQvGen4& G) {
+             G.ChA.SetMode(QGMdC_gen);
+             G.ChA.Set_sinFrequency(400);
+             G.ChB.SetMode(QGMdC_gen);
+             G.ChB.Set_sinFrequency(200000);
+             G.ChB.Set_sinAmplitude(0);
+         }},
+        {"internal modulation on both",
+         [](TQvGen4& G) {
+             G.ChA.SetMode(QGMdC_IntModulation);
+             G.ChB.SetMode(QGMdC_IntModulation);
+         }},
+        {"keying on A, sweep on B",
+         [](TQvGen4& G) {
+             G.ChA.SetMode(QGMdC_DDSMod);
+             G.ChB.SetMode(QGMdC_LFM);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQvGen4 source;
+        c.Setup(source);
+        TTempFile file("saved");
+        source.SaveToFile(file.Path);
+        TQvGen4 target;
+        ASSERT_NO_THROW(EXPECT_TRUE(target.LoadFromFile(file.Path)));
+        EXPECT_EQ(Snapshot(target), Snapshot(source));
+    }
+}
+
 TEST(SettingsFile, FilesThatCannotBeOpened) {
     TQvGen4 gen;
     const auto missing = std::filesystem::temp_directory_path() / "qvgen4_no_such_dir" / "x";
@@ -278,6 +370,50 @@ TEST(SettingsFile, FilesThatCannotBeOpened) {
     } catch (const EQvGen4InOutError& e) {
         EXPECT_STREQ(e.what(), "Ошибка при открытии файла");
     }
+}
+
+// A FIFO (or a device) would hold open() or read() until a peer appears: refused at once, for
+// loading and saving alike. A symbolic link to a saved file is followed.
+TEST(SettingsFile, PathsThatAreNoRegularFileAreRefusedAtOnce) {
+    TTempFile fifo("fifo");
+    ASSERT_EQ(::mkfifo(fifo.Path.c_str(), 0600), 0);
+    using TOp = void (*)(const std::filesystem::path&);
+    const std::pair<const char*, TOp> cases[] = {
+        {"load a FIFO", [](const std::filesystem::path& P) { TQvGen4().LoadFromFile(P); }},
+        {"save to a FIFO", [](const std::filesystem::path& P) { TQvGen4().SaveToFile(P); }},
+        {"load a device",
+         [](const std::filesystem::path&) { TQvGen4().LoadFromFile("/dev/zero"); }},
+    };
+    for (const auto& [name, op] : cases) {
+        SCOPED_TRACE(name);
+        auto result = std::async(std::launch::async, [&, op = op]() -> std::string {
+            try {
+                op(fifo.Path);
+            } catch (const EQvGen4InOutError& e) {
+                return e.what();
+            }
+            return "no error";
+        });
+        if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "blocked";
+            // Free the blocked call, so that the test can end.
+            const int fd = ::open(fifo.Path.c_str(), O_RDWR | O_NONBLOCK);
+            result.wait();
+            ::close(fd);
+            continue;
+        }
+        EXPECT_EQ(result.get(), "Ошибка при открытии файла");
+    }
+
+    TTempFile saved("target");
+    TQvGen4 source;
+    source.ChA.Set_sinFrequency(3000);
+    source.SaveToFile(saved.Path);
+    TTempFile link("link");
+    std::filesystem::create_symlink(saved.Path, link.Path);
+    TQvGen4 target;
+    EXPECT_TRUE(target.LoadFromFile(link.Path));
+    EXPECT_EQ(target.ChA.Frequency(), 3000);
 }
 
 TEST(SettingsFile, LoadingRunsOneCycleWithEveryValueInPlace) {

@@ -115,3 +115,85 @@ TEST(Faults, PulledOutDeviceIsGoneUntilPluggedInAgain) {
     EXPECT_EQ(I.Open(), FT_OK);
     EXPECT_EQ(I.Output(QGCN_A).Mode(), TQvOutputMode::Off); // it starts from power-on
 }
+
+// A write cut short leaves the instrument waiting for the rest of a frame or data block. The
+// failed cycle reports its error; the next one must first complete what was cut, so that the
+// instrument reads every later frame where it starts and ends up exactly as after a clean cycle.
+struct TCutCase {
+    const char* Name;
+    void (*Setup)(TQvGen4&);
+    FT_STATUS Status;        // what the cut write returns
+    std::uint32_t Delivered; // bytes of it that reach the instrument
+};
+
+void PrintTo(const TCutCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
+class CutWrite : public ::testing::TestWithParam<TCutCase> {};
+
+namespace {
+
+// The instrument after a clean cycle of the set-up, without the byte-stream counters.
+std::string CleanState(const TQvVirtualInstrument& I) {
+    std::string json = I.SnapshotJson();
+    const std::size_t from = json.find("\"stream\"");
+    const std::size_t to = json.find("\"sweep_timing\"");
+    return json.erase(from, to - from);
+}
+
+void TwoSines(TQvGen4& G) {
+    G.ChA.SetMode(QGMdC_gen);
+    G.ChA.Set_sinFrequency(1000);
+    G.ChB.SetMode(QGMdC_gen);
+    G.ChB.Set_sinFrequency(2500);
+    G.ChB.Set_sinAmplitude(50);
+}
+
+void TwoTables(TQvGen4& G) {
+    G.ChA.SetMode(QGMdC_IntModulation);
+    G.ChB.SetMode(QGMdC_IntModulation);
+}
+
+} // namespace
+
+TEST_P(CutWrite, TheNextCycleProgramsExactlyTheSetUp) {
+    const TCutCase& c = GetParam();
+    TGenOnInstrument clean;
+    c.Setup(*clean.Gen);
+    clean.Gen->SetActive(true);
+    ASSERT_EQ(clean.Instr->ProtocolErrorCount(), 0u);
+    const std::string expected = CleanState(*clean.Instr);
+    const std::uint64_t writesPerCycle = clean.Instr->FrameCount() + clean.Instr->BlockCount();
+
+    std::uint64_t positions = 0;
+    for (std::uint32_t n = 1;; ++n) {
+        SCOPED_TRACE("cut at write " + std::to_string(n));
+        TGenOnInstrument g;
+        c.Setup(*g.Gen);
+        g.Gen->SetActive(true);
+        g.Instr->FailWrite(n, c.Status, c.Delivered);
+        try {
+            g.Gen->UpdateMode();
+            break; // the cycle has fewer writes: every position is done
+        } catch (const EQvGen4Error& e) {
+            const std::string what = e.what();
+            EXPECT_TRUE(what == WriteCmd || what == WriteData) << what;
+        }
+        EXPECT_EQ(g.Gen->Status(), c.Status);
+        ++positions;
+        g.Gen->UpdateMode();
+        EXPECT_EQ(g.Instr->ProtocolErrorCount(), 0u);
+        EXPECT_EQ(CleanState(*g.Instr), expected);
+    }
+    EXPECT_EQ(positions, writesPerCycle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CutWrite,
+    ::testing::Values(TCutCase{"SinesShortWriteOfOneByte", TwoSines, FT_OK, 1},
+                      TCutCase{"SinesIoErrorAfterFiveBytes", TwoSines, FT_IO_ERROR, 5},
+                      TCutCase{"TablesShortWriteOfOneByte", TwoTables, FT_OK, 1},
+                      TCutCase{"TablesIoErrorAfterThreeBytes", TwoTables, FT_IO_ERROR, 3},
+                      TCutCase{"TablesIoErrorWithNothingDelivered", TwoTables, FT_IO_ERROR, 0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });

@@ -1,6 +1,8 @@
 #include "QvAppOptionsRepository.h"
 #include "SettingsFixture.h"
 
+#include <cmath>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -231,4 +233,80 @@ TEST_F(TAppOptions, RepositoryDestroyedFirstDestroysOwnedOptionsLastFirst) {
     EXPECT_EQ(kept->AppOptionsRepository(), nullptr);
     EXPECT_EQ(unowned->AppOptionsRepository(), nullptr); // its holder keeps it
     unowned->SetValue(2);
+}
+
+TEST_F(TAppOptions, ValuesTheOptionDoesNotAcceptLoadAsTheDefault) {
+    const std::string file = Path("clock.ini");
+    TQvAppOptionsRepository rep;
+    rep.SetFileName(file);
+    TQvAppOptionOwner owner;
+    auto* ref = rep.AddAppDblOption(owner, "Gen", "RefFreq", 25.0);
+    auto* scale = rep.AddAppIntOption(owner, "Gen", "FreqScale", 16);
+    ref->SetAcceptable([](const double& V) { return std::isfinite(V) && V > 0; });
+    scale->SetAcceptable([](const std::int32_t& V) { return V >= 4 && V <= 20; });
+    struct TCase {
+        const char* Ref;
+        const char* Scale;
+        double RefLoaded;
+        std::int32_t ScaleLoaded;
+    };
+    const TCase cases[] = {
+        {"10.5", "8", 10.5, 8},   {"nan", "3", 25, 16},   {"-inf", "21", 25, 16},
+        {"0", "0", 25, 16},       {"-2.5", "-4", 25, 16}, {"1e999", "2147483647", 25, 16},
+        {"0.001", "4", 0.001, 4}, {"200", "20", 200, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Ref) + " " + c.Scale);
+        WriteBytes(file, std::string("[Gen]\nRefFreq=") + c.Ref + "\nFreqScale=" + c.Scale + "\n");
+        ref->SetValue(1);
+        scale->SetValue(1);
+        rep.LoadOptions();
+        EXPECT_EQ(ref->Value(), c.RefLoaded);
+        EXPECT_EQ(scale->Value(), c.ScaleLoaded);
+    }
+}
+
+// Loading reads the file once, however many options there are: a file at the size limit must not
+// be read and parsed again for each of them. An option that changes the file while it loads
+// shows it: the options after it still see the file as it was when loading began.
+TEST_F(TAppOptions, LoadingReadsTheFileOnce) {
+    const std::string file = Path("once.ini");
+    WriteBytes(file, "[S]\nFirst=1\nSecond=2\n");
+    struct TRewriting : TQvAppIntOption {
+        std::string File;
+        TRewriting(std::string F) : TQvAppIntOption("S", "First", 0), File(std::move(F)) {}
+        void Load() override {
+            TQvAppIntOption::Load();
+            std::ofstream(File, std::ios::trunc) << "[S]\nFirst=10\nSecond=20\n";
+        }
+    };
+    TQvAppOptionsRepository rep;
+    rep.SetFileName(file);
+    TQvAppOptionOwner owner;
+    auto* first = owner.Adopt(std::make_unique<TRewriting>(file));
+    rep.AddAppOption(*first);
+    auto* second = rep.AddAppIntOption(owner, "S", "Second", 0);
+    rep.LoadOptions();
+    EXPECT_EQ(first->Value(), 1);
+    EXPECT_EQ(second->Value(), 2);
+    // Outside LoadOptions every read looks at the file as it is now.
+    rep.LoadOptions();
+    EXPECT_EQ(second->Value(), 20);
+    EXPECT_EQ(rep.IniReadInt("S", "First", 0), 10);
+
+    // A write made while loading is seen by the options after it.
+    struct TWriting : TQvAppIntOption {
+        TWriting() : TQvAppIntOption("S", "Writer", 0) {}
+        void Load() override {
+            TQvAppIntOption::Load();
+            AppOptionsRepository()->IniWriteInt("S", "Second", 30);
+        }
+    };
+    TQvAppOptionsRepository rep2;
+    rep2.SetFileName(file);
+    auto* writer = owner.Adopt(std::make_unique<TWriting>());
+    rep2.AddAppOption(*writer);
+    auto* second2 = rep2.AddAppIntOption(owner, "S", "Second", 0);
+    rep2.LoadOptions();
+    EXPECT_EQ(second2->Value(), 30);
 }

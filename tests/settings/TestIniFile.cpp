@@ -192,12 +192,11 @@ TEST_F(TIniFile, FailedWriteRaisesAndLeavesTheOldFileIntact) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(ReadBytes(file), old);
 
-    // A file made read-only stays as it is (root may write anything, so only for others).
-    if (::geteuid() != 0) {
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-        EXPECT_THROW(TQvIniFile(file).WriteString("Gen", "RefFreq", "25"), EQvIniFileError);
-        EXPECT_EQ(ReadBytes(file), old);
-    }
+    // A file made read-only stays as it is, also for root, whom access() lets write anything.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read);
+    EXPECT_THROW(TQvIniFile(file).WriteString("Gen", "RefFreq", "25"), EQvIniFileError);
+    EXPECT_EQ(ReadBytes(file), old);
 
     EXPECT_EQ(Others({"QvVantor.ini", "dir.ini"}), std::vector<std::string>());
 }
@@ -215,6 +214,48 @@ TEST_F(TIniFile, ReplacingKeepsTheFileModeAndWritesThroughALink) {
     EXPECT_EQ(ReadBytes(real), "[Gen]\nRefFreq=25\n");
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Links of every shape stay links; the write lands in the file at the end of the chain.
+TEST_F(TIniFile, WritingThroughLinksKeepsThem) {
+    std::filesystem::create_directory(Path("real"));
+    const std::string real = Path("real/QvVantor.ini");
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Links; // link, what it points to
+        bool TargetExists;
+    };
+    const TCase cases[] = {
+        {"relative, into another directory", {{"a.ini", "real/QvVantor.ini"}}, true},
+        {"absolute", {{"a.ini", real}}, true},
+        {"a chain", {{"a.ini", "b.ini"}, {"b.ini", "real/QvVantor.ini"}}, true},
+        {"to a file not there yet", {{"a.ini", "real/QvVantor.ini"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(real);
+        if (c.TargetExists) {
+            WriteBytes(real, "[Gen]\nRefFreq=10.5\n");
+        }
+        for (const auto& [link, to] : c.Links) {
+            std::filesystem::remove(Path(link));
+            std::filesystem::create_symlink(to, Path(link));
+        }
+        TQvIniFile(Path("a.ini")).WriteString("Gen", "RefFreq", "25");
+        for (const auto& [link, to] : c.Links) {
+            EXPECT_TRUE(std::filesystem::is_symlink(Path(link))) << link;
+        }
+        EXPECT_EQ(ReadBytes(real), "[Gen]\nRefFreq=25\n");
+        for (const auto& [link, to] : c.Links) {
+            std::filesystem::remove(Path(link));
+        }
+    }
+    // A loop of links names no file: refused rather than replaced.
+    std::filesystem::create_symlink("loop2.ini", Path("loop1.ini"));
+    std::filesystem::create_symlink("loop1.ini", Path("loop2.ini"));
+    EXPECT_THROW(TQvIniFile(Path("loop1.ini")).WriteString("Gen", "RefFreq", "25"),
+                 EQvIniFileError);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("loop1.ini")));
 }
 
 TEST_F(TIniFile, HostileFilesReadAsDefaultsAndCanStillBeWritten) {

@@ -435,6 +435,15 @@ void TestGui::StartWithIniClock_data() {
     QTest::newRow("no auto-connect")
         << QByteArray("[common]\nautoconnect=0\n[Gen]\nUseExtFreq=1\nFreqScale=8\n") << 25.0 << 8
         << false;
+    // A clock the generator cannot run on reads as the default rather than failing every start.
+    QTest::newRow("reference not a number")
+        << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=nan\nFreqScale=8\n") << 25.0 << 8 << true;
+    QTest::newRow("reference below zero")
+        << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=-10\n") << 25.0 << 16 << true;
+    QTest::newRow("multiplier 3") << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=10.5\nFreqScale=3\n")
+                                  << 10.5 << 16 << true;
+    QTest::newRow("multiplier 21")
+        << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=10.5\nFreqScale=21\n") << 10.5 << 16 << true;
 }
 
 void TestGui::StartWithIniClock() {
@@ -446,7 +455,7 @@ void TestGui::StartWithIniClock() {
     QCOMPARE(p.DM->QvGen.RefFreq(), refFreq);
     QCOMPARE(p.DM->QvGen.FreqScale(), scale);
     QCOMPARE(p.DM->QvGen.Active(), connected);
-    QCOMPARE(p.DM->optRefFreq->Value(), ini.contains("RefFreq") ? 10.5 : 25.0);
+    QCOMPARE(p.DM->optRefFreq->Value(), ini.contains("RefFreq=10.5") ? 10.5 : 25.0);
     if (connected && p.DM->QvGen.UseExtRefFreq()) {
         // The connection's cycle sends the multiplier after the reset.
         QCOMPARE(p.Frames().size(), 2u);

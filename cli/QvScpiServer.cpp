@@ -1,0 +1,360 @@
+#include "QvScpiServer.h"
+
+#include "QvCtlPaths.h"
+#include "QvCtlRun.h"
+#include "QvDevice.h"
+#include "QvGen4.h"
+#include "QvGen4Errors.h"
+#include "QvGen4StartValues.h"
+#include "QvScpiSession.h"
+#include "QvTraceLink.h"
+#include "QvVirtualInstrument.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 LINE_MAX_BYTES = 64 * 1024;
+constexpr qint64 UNREAD_ANSWERS_MAX = 1024 * 1024;
+
+// SIGINT and SIGTERM reach the event loop through a socket pair: a handler may only write.
+int SignalFds[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(SignalFds[1], &byte, 1);
+}
+
+// A polling timer of the model on Qt's event loop. A failed poll becomes a SCPI error.
+class TQtPollTimer final : public TQvGen4Timer {
+public:
+    TQtPollTimer(std::function<void()> OnTimeout, std::function<void()> BeforePoll,
+                 TQvScpiSession*& Session)
+        : FOnTimeout(std::move(OnTimeout)) {
+        QObject::connect(&FTimer, &QTimer::timeout, [this, BeforePoll, &Session] {
+            try {
+                if (BeforePoll) {
+                    BeforePoll();
+                }
+                auto onTimeout = FOnTimeout; // the handler may release this timer
+                onTimeout();
+            } catch (const std::exception& e) {
+                if (Session) {
+                    Session->ReportFailure(e);
+                }
+            }
+        });
+    }
+    bool Start(std::uint32_t IntervalMs) override {
+        FTimer.start(static_cast<int>(std::min<std::uint32_t>(IntervalMs, INT32_MAX)));
+        return true;
+    }
+    void Stop() override { FTimer.stop(); }
+    bool Active() const override { return FTimer.isActive(); }
+
+private:
+    std::function<void()> FOnTimeout;
+    QTimer FTimer;
+};
+
+class TServer {
+public:
+    TServer(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err)
+        : FReq(Req), FOut(Out), FErr(Err) {}
+
+    int Run() {
+        if (!Listen()) {
+            return QvCtlExitUsage;
+        }
+        // First on stdout, before any trace line: scripts read the port from it.
+        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
+             << FServer.serverPort() << std::endl;
+        if (!StartGenerator()) {
+            return QvCtlExitFailure;
+        }
+        TQvScpiHost host;
+        host.Version = QV_VERSION;
+        host.StateDir = std::filesystem::current_path();
+        if (FVirtual) {
+            host.Snapshot = [this] { return FVirtual->SnapshotJson(); };
+            host.BeforeAdcRead = FBeforePoll;
+        }
+        TQvScpiSession session(*FGen, std::move(host));
+        FSession = &session;
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
+
+        QSocketNotifier stop(SignalFds[0], QSocketNotifier::Read);
+        QObject::connect(&stop, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+
+        // Stop: no new clients, the controlling one closed, the instrument reset.
+        FServer.close();
+        if (FClient) {
+            FClient->abort();
+        }
+        FSession = nullptr;
+        int rc = QvCtlExitOk;
+        try {
+            FGen->SetActive(false);
+        } catch (const std::exception& e) {
+            FErr << "qvgen4ctl: " << e.what() << '\n';
+            rc = QvCtlExitFailure;
+        }
+        return rc;
+    }
+
+private:
+    bool Listen() {
+        const auto colon = FReq.Listen.rfind(':');
+        std::string host = FReq.Listen.substr(0, colon);
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+            host = host.substr(1, host.size() - 2); // [::1]:5025
+        }
+        const auto port = static_cast<quint16>(std::stoi(FReq.Listen.substr(colon + 1)));
+        QHostAddress address;
+        if (host == "localhost") {
+            address = QHostAddress(QHostAddress::LocalHost);
+        } else if (!address.setAddress(QString::fromStdString(host))) {
+            FErr << "qvgen4ctl: --listen: '" << host << "' is no IP address\n";
+            return false;
+        }
+        if (!address.isLoopback()) {
+            FErr << "qvgen4ctl: warning: listening on " << host
+                 << ", not only on the loopback address: whoever reaches this port controls the "
+                    "instrument\n";
+        }
+        if (!FServer.listen(address, port)) {
+            FErr << "qvgen4ctl: cannot listen on " << FReq.Listen << ": "
+                 << FServer.errorString().toStdString() << '\n';
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<TQvGen4Link> OpenLink() {
+        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device);
+        if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
+            FVirtual = virtualLink->Instrument();
+            // The ADC input is sampled at the instrument's time: the server's running time.
+            FBeforePoll = [this, start = std::chrono::steady_clock::now()] {
+                FVirtual->SetTime(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count());
+            };
+        }
+        if (FReq.Trace) {
+            // The monitor lines come from a virtual instrument: the device itself, or for USB a
+            // second one that only decodes the same bytes.
+            std::shared_ptr<TQvVirtualInstrument> decoder = FVirtual;
+            const bool feed = !decoder;
+            if (feed) {
+                decoder = std::make_shared<TQvVirtualInstrument>();
+                decoder->Open();
+            }
+            auto print = [this, decoder, feed, next = std::uint64_t{0}](
+                             const std::uint8_t* Data, std::uint32_t Count) mutable {
+                if (feed) {
+                    std::uint32_t taken = 0;
+                    decoder->Write(Data, Count, taken);
+                }
+                FOut << QvHexLine(Data, Count) << '\n';
+                for (const auto& line : decoder->MonitorText(next)) {
+                    FOut << line << '\n';
+                }
+                next = decoder->NextMonitorSeq();
+                FOut.flush();
+            };
+            link = std::make_unique<TQvTraceLink>(std::move(link), std::move(print));
+        }
+        return link;
+    }
+
+    bool StartGenerator() {
+        auto link = OpenLink();
+        // The virtual instrument takes each frame at once; only hardware needs the pauses.
+        FGen = std::make_unique<TQvGen4>(
+            std::move(link), FVirtual ? std::make_unique<TQvGen4ManualTicks>() : nullptr);
+        TQvGen4& gen = *FGen;
+        QvGen4ApplyStartValues(gen); // AutoUpdate off until the link is open
+        gen.SetTimerFactory([this](std::function<void()> OnTimeout) {
+            return std::make_unique<TQtPollTimer>(std::move(OnTimeout), FBeforePoll, FSession);
+        });
+        if (FReq.LoadFile) {
+            try {
+                if (!gen.LoadFromFile(*FReq.LoadFile)) {
+                    FErr << "qvgen4ctl: " << *FReq.LoadFile
+                         << ": not a settings file of this generator (signature or version)\n";
+                    return false;
+                }
+            } catch (const EQvGen4Error& e) {
+                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << e.what() << '\n';
+                return false;
+            }
+        }
+        for (const auto& a : FReq.Stages[0]) {
+            a.Path->Set(gen, a.Value);
+            if (a.Path->Get(gen) != a.Value) {
+                FErr << "qvgen4ctl: refused: " << a.Path->Name << '=' << a.Text << '\n';
+            }
+        }
+        gen.SetActive(true); // AutoUpdate is off: this only opens the link
+        if (!gen.Active()) {
+            FErr << "qvgen4ctl: cannot open the device (status " << gen.Status() << ")";
+            if (const std::string why = gen.Link()->LastErrorText(); !why.empty()) {
+                FErr << ": " << why;
+            }
+            FErr << '\n';
+            return false;
+        }
+        try {
+            gen.SetAutoUpdate(true); // the first cycle: the instrument as the set-up says
+        } catch (const EQvGen4Error& e) {
+            // The server still runs: the next command line tries the instrument again.
+            FErr << "qvgen4ctl: " << e.what() << '\n';
+        }
+        return true;
+    }
+
+    // Whether the controlling client has closed its side: a new client may come in the moment
+    // the old one closed, before the loop has seen that.
+    bool ClientGone() {
+        FClient->waitForReadyRead(0); // takes what is pending, and notices the end
+        if (FClient) {
+            Read(FClient); // complete lines sent before closing still run
+        }
+        if (!FClient) {
+            return true;
+        }
+        char byte;
+        const ssize_t n = ::recv(FClient->socketDescriptor(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            FClient->abort();
+            FClient = nullptr;
+            FBuffer.clear();
+            return true;
+        }
+        return false;
+    }
+
+    void Accept() {
+        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+            if (FClient && !ClientGone()) {
+                socket->write("-221,\"Settings conflict; another client is in control\"\n");
+                socket->disconnectFromHost();
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                continue;
+            }
+            FClient = socket;
+            FBuffer.clear();
+            FDiscarding = false;
+            socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            // Qt takes no more from the kernel than this while a line is being collected.
+            socket->setReadBufferSize(LINE_MAX_BYTES);
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Read(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
+                if (FClient == socket) {
+                    FClient = nullptr; // an unfinished line is not run
+                    FBuffer.clear();
+                }
+                socket->deleteLater();
+            });
+        }
+    }
+
+    void Read(QTcpSocket* Socket) {
+        while (FClient == Socket && Socket->bytesAvailable() > 0) {
+            const QByteArray chunk = Socket->read(LINE_MAX_BYTES);
+            qsizetype from = 0;
+            while (FClient == Socket) {
+                const qsizetype nl = chunk.indexOf('\n', from);
+                if (nl < 0) {
+                    Collect(chunk.mid(from));
+                    break;
+                }
+                Collect(chunk.mid(from, nl - from));
+                const bool dropped = FDiscarding;
+                FDiscarding = false;
+                std::string line = std::move(FBuffer);
+                FBuffer.clear();
+                from = nl + 1;
+                if (!dropped) {
+                    Execute(Socket, line);
+                }
+            }
+        }
+    }
+
+    void Collect(const QByteArray& Part) {
+        if (FDiscarding) {
+            return;
+        }
+        if (static_cast<qint64>(FBuffer.size()) + Part.size() > LINE_MAX_BYTES) {
+            FDiscarding = true;
+            FBuffer.clear();
+            FSession->PushError(QvScpiInputBufferOverrun,
+                                "Input buffer overrun; a line is at most 64 KiB");
+            return;
+        }
+        FBuffer.append(Part.constData(), static_cast<std::size_t>(Part.size()));
+    }
+
+    void Execute(QTcpSocket* Socket, std::string& Line) {
+        if (!Line.empty() && Line.back() == '\r') {
+            Line.pop_back();
+        }
+        const auto answer = FSession->Execute(Line);
+        if (!answer) {
+            return;
+        }
+        Socket->write(answer->data(), static_cast<qint64>(answer->size()));
+        Socket->write("\n", 1);
+        if (Socket->bytesToWrite() > UNREAD_ANSWERS_MAX) {
+            FErr << "qvgen4ctl: a client left over 1 MiB of answers unread: disconnected\n";
+            FClient = nullptr;
+            FBuffer.clear();
+            Socket->abort();
+        }
+    }
+
+    const TQvCtlRequest& FReq;
+    std::ostream& FOut;
+    std::ostream& FErr;
+    QTcpServer FServer;
+    std::shared_ptr<TQvVirtualInstrument> FVirtual;
+    std::function<void()> FBeforePoll;
+    std::unique_ptr<TQvGen4> FGen;
+    TQvScpiSession* FSession = nullptr;
+    QTcpSocket* FClient = nullptr;
+    std::string FBuffer;      // the line being received
+    bool FDiscarding = false; // the line being received is too long: dropped up to its end
+};
+
+} // namespace
+
+int QvCtlServe(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {
+    int argc = 1;
+    char name[] = "qvgen4ctl";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalFds) != 0) {
+        Err << "qvgen4ctl: no socket pair for the signals\n";
+        return QvCtlExitFailure;
+    }
+    std::signal(SIGPIPE, SIG_IGN); // a client gone mid-answer is a write error, not an end
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    return TServer(Req, Out, Err).Run();
+}
