@@ -118,6 +118,7 @@ public:
     // --- Faults ---
     // Open fails with Status until cleared.
     void FailOpen(FT_STATUS Status = FT_DEVICE_NOT_FOUND) { FOpenFault = Status; }
+    void ClearOpenFault() { FOpenFault.reset(); }
     // The N-th write from now (1 = the next) passes only Delivered bytes and returns Status:
     // FT_OK with fewer bytes is a short write.
     void FailWrite(std::uint32_t N, FT_STATUS Status = FT_IO_ERROR, std::uint32_t Delivered = 0);

@@ -1,8 +1,11 @@
 // Starts the program as "qvvantor --virtual" would, connects, switches both outputs on and saves
 // a picture of the main window. With --page it first sets the panels up to show mode pages:
-//   sweep   channel A on a single sweep, channel B on the sweep synchronised to it
-//   keying  channel A on QPSK, channel B on BFSK
-// Usage: qvvantor_screenshot FILE.png [--page sweep|keying] [qvvantor options]
+//   sweep       channel A on a single sweep, channel B on the sweep synchronised to it
+//   keying      channel A on QPSK, channel B on BFSK
+//   modulation  channel A modulated in frequency, channel B in amplitude (internal modulation)
+// With --window virtual the picture is of the window "Виртуальный генератор" instead.
+// Usage: qvvantor_screenshot FILE.png [--page sweep|keying|modulation] [--window virtual]
+//                            [qvvantor options]
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
 #include "QvRoutines.h"
@@ -10,6 +13,7 @@
 #include "QvXSKPage.h"
 #include "frameCh.h"
 #include "frmMain.h"
+#include "frmVirtualGen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +59,24 @@ void ShowKeyingPages(TfrmMain& Main) {
     Main.act_UpdateChls->trigger();
 }
 
+// The model set up directly, in one cycle: A modulated in frequency by a 1 kHz sine, B in
+// amplitude by a 2 kHz triangle.
+void SetUpModulation(TfrmMain& Main) {
+    TQvGen4& gen = Main.QvGen;
+    TQvGen4UpdateBatch batch(gen);
+    gen.ChA.SetOpened(true);
+    gen.ChA.SetMode(QGMdC_IntModulation);
+    gen.ChA.Set_sinFrequency(10000);
+    gen.ChA.IntModulation.SetType(QGAFPms_freq);
+    gen.ChA.IntModulation.SetFm(1000);
+    gen.ChB.SetOpened(true);
+    gen.ChB.SetMode(QGMdC_IntModulation);
+    gen.ChB.Set_sinAmplitude(60);
+    gen.ChB.IntModulation.SetType(QGAFPms_ampl);
+    gen.ChB.IntModulation.SetMathFuncType(QMFT_triangle);
+    gen.ChB.IntModulation.SetFm(2000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,16 +87,25 @@ int main(int argc, char** argv) {
     }
     const QString target = QString::fromLocal8Bit(argv[1]);
     std::string page;
+    std::string window;
     std::vector<char*> args{argv[0]};
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
             page = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
+            window = argv[++i];
+            continue;
+        }
         args.push_back(argv[i]);
     }
-    if (!page.empty() && page != "sweep" && page != "keying") {
+    if (!page.empty() && page != "sweep" && page != "keying" && page != "modulation") {
         std::fprintf(stderr, "unknown page: %s\n", page.c_str());
+        return 2;
+    }
+    if (!window.empty() && window != "virtual") {
+        std::fprintf(stderr, "unknown window: %s\n", window.c_str());
         return 2;
     }
     int count = static_cast<int>(args.size());
@@ -90,10 +121,18 @@ int main(int argc, char** argv) {
             ShowSweepPages(Main);
         } else if (page == "keying") {
             ShowKeyingPages(Main);
+        } else if (page == "modulation") {
+            SetUpModulation(Main);
+        }
+        QWidget* shown = &Main;
+        if (window == "virtual") {
+            Main.act_VirtualGen->trigger();
+            shown = Main.frmVirtualGen;
+            shown->resize(1200, 860);
         }
         // Let the window paint before it is grabbed.
-        QTimer::singleShot(500, &Main, [&Main, &saved, target] {
-            saved = Main.grab().save(target);
+        QTimer::singleShot(700, &Main, [&Main, shown, &saved, target] {
+            saved = shown->grab().save(target);
             Main.close();
         });
     });

@@ -2,7 +2,9 @@
 # Starts the program on the virtual instrument under a virtual X display, connects, switches both
 # outputs on and saves pictures of the main window: docs/screenshot.png as it starts,
 # docs/screenshot-sweep.png with the sweep pages (single on channel A, synchronised on channel B)
-# and docs/screenshot-keying.png with the keying page (QPSK on A, BFSK on B).
+# and docs/screenshot-keying.png with the keying page (QPSK on A, BFSK on B); and the window
+# "Виртуальный генератор" for a modulated, a swept and a keyed output: docs/virtual-modulation.png,
+# docs/virtual-sweep.png, docs/virtual-keying.png.
 # Usage: tools/screenshot.sh [build-dir]   (default: build; configured there if needed)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,3 +29,6 @@ shoot() { # FILE [--page NAME]
 shoot screenshot.png
 shoot screenshot-sweep.png --page sweep
 shoot screenshot-keying.png --page keying
+shoot virtual-modulation.png --page modulation --window virtual
+shoot virtual-sweep.png --page sweep --window virtual
+shoot virtual-keying.png --page keying --window virtual

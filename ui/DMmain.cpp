@@ -6,6 +6,8 @@
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
+#include "QvTraceLink.h"
+#include "QvVirtualInstrument.h"
 #include "frameCh.h"
 
 #include <QCoreApplication>
@@ -252,6 +254,15 @@ bool TDMmain::TryReconnect() {
     return true;
 }
 
+std::shared_ptr<TQvVirtualInstrument> TDMmain::VirtualInstrument() const {
+    const TQvGen4Link* link = QvGen.Link();
+    if (const auto* traced = dynamic_cast<const TQvTraceLink*>(link)) {
+        link = &traced->Inner();
+    }
+    const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link);
+    return virtualLink ? virtualLink->Instrument() : nullptr;
+}
+
 TframeCh* TDMmain::PanelOf(const TQvGen4Channel& Channel) const {
     return &Channel == &QvGen.ChA ? FrameChA : FrameChB;
 }
@@ -270,6 +281,7 @@ void TDMmain::QvGenAfterUpdate(TQvGen4&) {
         FrameChA->RefreshAfterUpdate();
         FrameChB->RefreshAfterUpdate();
     }
+    emit GenUpdated();
 }
 
 void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {

@@ -20,6 +20,7 @@
 #include <optional>
 
 class TframeCh;
+class TQvVirtualInstrument;
 
 // How the operator sees a device ("USB (FTDI)", "Виртуальный генератор").
 const char* DeviceCaption(TQvDevice Device);
@@ -93,6 +94,9 @@ public:
     void SetDevice(TQvDevice Device);
     // The device stored in Common/Device.
     TQvDevice StoredDevice() const;
+    // The virtual instrument the generator talks to (also behind the command log), or null when
+    // the device is another.
+    std::shared_ptr<TQvVirtualInstrument> VirtualInstrument() const;
 
     // --- The connection ---
     // Connects or disconnects on the operator's command (or the program's own: a device switch,
@@ -148,6 +152,8 @@ signals:
     void ConnectFailed();
     // The instrument went away; raised once per loss, Reason in the link's words.
     void InstrumentLost(const QString& Reason);
+    // An update cycle of the generator has ended.
+    void GenUpdated();
 
 private:
     void DataModuleCreate();

@@ -6,6 +6,8 @@
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmOptions.h"
+#include "frmOutputPreview.h"
+#include "frmVirtualGen.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,6 +75,7 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     BuildMenu();
     BuildStatusBar();
     BuildSetUpFiles();
+    BuildSignalViews();
     connect(&DM, &TDMmain::GenActiveChanged, this, [this] {
         act_GenConnectUpdate();
         act_GenDisconnectUpdate();
@@ -253,6 +256,76 @@ void TfrmMain::BuildStatusBar() {
     lblDevice = new QLabel;
     lblDevice->setObjectName(QStringLiteral("lblDevice"));
     statusBar()->addWidget(lblDevice, 1);
+}
+
+// What the outputs do: the virtual instrument's window (menu and tool bar, only while it is the
+// device) and the preview computed from the model (menu, whatever the device).
+void TfrmMain::BuildSignalViews() {
+    act_VirtualGen = MakeAction(
+        this, "act_VirtualGen", QStringLiteral("Виртуальный генератор"),
+        QStringLiteral("Виртуальный генератор"),
+        QStringLiteral("Выходы, монитор протокола, входы и неисправности виртуального генератора"));
+    act_OutputPreview = MakeAction(
+        this, "act_OutputPreview", QStringLiteral("Предпросмотр выходов"),
+        QStringLiteral("Предпросмотр выходов"),
+        QStringLiteral("Что сделают выходы при текущих настройках, расчёт без генератора"));
+    connect(act_VirtualGen, &QAction::triggered, this,
+            Guarded([this](bool) { act_VirtualGenExecute(); }));
+    connect(act_OutputPreview, &QAction::triggered, this,
+            Guarded([this](bool) { act_OutputPreviewExecute(); }));
+    connect(&DM, &TDMmain::DeviceChanged, this, &TfrmMain::act_VirtualGenUpdate);
+
+    QMenu* miView = menuBar()->addMenu(QStringLiteral("&Вид"));
+    miView->setObjectName(QStringLiteral("miView"));
+    miView->addAction(act_VirtualGen);
+    miView->addAction(act_OutputPreview);
+    // The help menu stays last.
+    for (QAction* a : menuBar()->actions()) {
+        if (a->menu() && a->menu()->objectName() == QLatin1String("miHelp")) {
+            menuBar()->insertMenu(a, miView);
+            break;
+        }
+    }
+
+    // On the tool bar after "Обновить".
+    QAction* spacer = nullptr;
+    for (QAction* a : ToolBarMain->actions()) {
+        if (ToolBarMain->widgetForAction(a) == btnTzweb) {
+            break;
+        }
+        spacer = a;
+    }
+    ToolBarMain->insertSeparator(spacer);
+    ToolBarMain->insertAction(spacer, act_VirtualGen);
+    act_VirtualGenUpdate();
+}
+
+void TfrmMain::act_VirtualGenUpdate() {
+    act_VirtualGen->setEnabled(DM.VirtualInstrument() != nullptr);
+}
+
+void TfrmMain::act_VirtualGenExecute() {
+    if (!DM.VirtualInstrument()) {
+        return;
+    }
+    if (!frmVirtualGen) {
+        frmVirtualGen = new TfrmVirtualGen(DM, this);
+    }
+    frmVirtualGen->show();
+    frmVirtualGen->raise();
+    frmVirtualGen->activateWindow();
+}
+
+void TfrmMain::act_OutputPreviewExecute() {
+    if (!frmOutputPreview) {
+        frmOutputPreview = new TfrmOutputPreview(DM, this);
+    }
+    if (frmOutputPreview->isVisible()) {
+        frmOutputPreview->Recompute();
+    }
+    frmOutputPreview->show();
+    frmOutputPreview->raise();
+    frmOutputPreview->activateWindow();
 }
 
 void TfrmMain::FormCreate() {

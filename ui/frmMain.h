@@ -19,6 +19,8 @@ class QPushButton;
 class QToolButton;
 class TframeCh;
 class TfrmOptions;
+class TfrmOutputPreview;
+class TfrmVirtualGen;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -82,6 +84,11 @@ public:
     QAction* act_SetUpSave; // "Сохранить настройки…"
     QMenu* miGen;
     QMenu* miRecentFiles;
+    QAction* act_VirtualGen; // "Виртуальный генератор": its window, while it is the device
+    QAction* act_OutputPreview; // "Предпросмотр выходов": whatever the device
+    // Created when first opened; children of the main window.
+    TfrmVirtualGen* frmVirtualGen = nullptr;
+    TfrmOutputPreview* frmOutputPreview = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -108,6 +115,10 @@ private:
     bool AskToSaveSetUp();
     void ShowConnectionFailure(bool On);
     void ShowInstrumentLost(const QString& Reason);
+    void BuildSignalViews();
+    void act_VirtualGenUpdate();
+    void act_VirtualGenExecute();
+    void act_OutputPreviewExecute();
     void FormCreate();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();
