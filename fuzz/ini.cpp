@@ -1,10 +1,12 @@
-// Any bytes as an INI file: parsing must not crash, an untouched text must write back
-// byte for byte, and writing one key must change that key and nothing else.
+// Any bytes as an INI file: parsing must not crash, an untouched text must write back byte for
+// byte (a last line without its end gets one), and writing one key must change that key and
+// nothing else.
 #include "QvIniText.h"
 #include "QvIniValues.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -13,7 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     QvIniTextToDbl(bytes);
 
     TQvIniText text(bytes);
-    if (text.Bytes() != bytes) {
+    const std::string written = text.Bytes();
+    const bool endAdded = !bytes.empty() && bytes.back() != '\n' &&
+                          written.size() == bytes.size() + 1 && written.back() == '\n' &&
+                          std::string_view(written).substr(0, bytes.size()) == bytes;
+    if (written != bytes && !endAdded) {
+        std::abort();
+    }
+    if (TQvIniText(written).Bytes() != written) {
         std::abort();
     }
     const auto other = text.Read("Common", "AutoConnect");
