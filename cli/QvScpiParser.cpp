@@ -59,7 +59,8 @@ public:
 
 private:
     bool AtEnd() const { return FPos >= FText.size(); }
-    char Peek() const { return FText[FPos]; }
+    // At the end a NUL, which no rule takes: a line that ends early fails as a syntax error.
+    char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }
     void SkipSpace() {
         while (!AtEnd() && IsSpace(Peek())) {
             ++FPos;

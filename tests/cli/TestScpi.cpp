@@ -9,9 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -97,6 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"FREQ .", {}, -120}, TParseCase{"FREQ 1e999", {}, -120},
         TParseCase{"SOUR1234567:FREQ 1", {}, -114}, TParseCase{"FREQ\x01 1", {}, -101},
         TParseCase{"\xff\xfe", {}, -102}));
+
+// Every prefix of a line, each in a buffer of exactly its bytes (no terminating NUL to read by
+// mistake): the parser stays within them, as the sanitizer build checks, and a line cut short is
+// a syntax error, never a command half read.
+TEST(ScpiParse, LinesCutAnywhereAreReadWithinTheirBytes) {
+    for (const std::string line : {"SOUR2:FREQ:STAR 1.5 MHZ, 2;*OPC?", "MMEM:STOR:STAT 'a''b.qvg'",
+                                   "FREQ 1, ", "PHAS -1.5e-3 deg", "*IDN?;:OUTP1 ON"}) {
+        for (std::size_t n = 0; n <= line.size(); ++n) {
+            const auto bytes = std::make_unique<char[]>(n == 0 ? 1 : n);
+            std::copy_n(line.data(), n, bytes.get());
+            const auto program = QvScpiParseLine(std::string_view(bytes.get(), n));
+            EXPECT_TRUE(!program.Error || program.Error->Code < -100) << line.substr(0, n);
+        }
+    }
+    const auto cut = QvScpiParseLine(std::string_view("FREQ 1, ", 8));
+    ASSERT_TRUE(cut.Error);
+    EXPECT_EQ(cut.Error->Code, -102);
+}
 
 // --- The table ---
 
