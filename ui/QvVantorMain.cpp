@@ -9,8 +9,11 @@
 #include "frmMain.h"
 #include "frmOptions.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
@@ -82,6 +85,13 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     TQvApplication app(argc, argv);
     // One style everywhere, so that the panel colours show the same on every desktop.
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Qt's own buttons and dialogs in the program's language ("Да", "Нет", "Сохранить"), not in
+    // English; without Qt's Russian texts installed they stay English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&qtTexts);
+    }
     QStringList args = app.arguments();
     args.removeFirst();
     const TQvCommandLine cl = ParseCommandLine(args);
