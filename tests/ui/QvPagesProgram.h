@@ -47,15 +47,33 @@ private:
     std::unique_ptr<TQvGen4Link> FInner;
 };
 
-struct TQvPagesProgram {
+// Closes every message box that opens and remembers its text, so that an error the program shows
+// fails a test instead of hanging it.
+struct TQvBoxCloser {
+    QStringList Boxes;
+    QTimer BoxCloser;
+
+    TQvBoxCloser() {
+        BoxCloser.setInterval(5);
+        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    Boxes << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        BoxCloser.start();
+    }
+};
+
+struct TQvPagesProgram : TQvBoxCloser {
     QTemporaryDir Dir;
     std::shared_ptr<TQvVirtualInstrument> Instr = std::make_shared<TQvVirtualInstrument>();
     TQvCycleTap* Tap = nullptr;
     std::unique_ptr<TDMmain> DM;
     std::unique_ptr<TfrmMain> Main;
-    QStringList Boxes;
     std::vector<QUrl> OpenedUrls;
-    QTimer BoxCloser;
 
     TQvPagesProgram() {
         TDMmainSetup setup;
@@ -75,16 +93,6 @@ struct TQvPagesProgram {
         };
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
-        BoxCloser.setInterval(5);
-        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    Boxes << box->text();
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        BoxCloser.start();
         Main->show();
         QApplication::setActiveWindow(Main.get());
         if (!QTest::qWaitForWindowActive(Main.get())) {

@@ -3,6 +3,7 @@
 // the fault switches and the program's answers to them, the monitor, the preview.
 #include "QvApplication.h"
 #include "QvOutputPlots.h"
+#include "QvPagesProgram.h"
 #include "QvSignalPlot.h"
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
@@ -41,12 +42,10 @@ QString LostText() {
                           "только он появится.");
 }
 
-struct TProgram {
+struct TProgram : TQvBoxCloser {
     QTemporaryDir Dir;
     std::unique_ptr<TDMmain> DM;
     std::unique_ptr<TfrmMain> Main;
-    QStringList Boxes;
-    QTimer BoxCloser;
     std::vector<TQvGen4ManualTimer*> Timers;
 
     explicit TProgram(TQvDevice Device = TQvDevice::Virtual,
@@ -63,17 +62,6 @@ struct TProgram {
             return std::unique_ptr<TQvGen4Timer>(std::move(timer));
         };
         setup.OpenUrl = [](const QUrl&) { return true; };
-        // Closes also the box of a connection that fails at start.
-        BoxCloser.setInterval(5);
-        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    Boxes << box->text();
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        BoxCloser.start();
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
         Main->show();
