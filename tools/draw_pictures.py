@@ -151,6 +151,17 @@ def icons(folder):
     png(os.path.join(folder, "update.png"), 18, 18,
         render(18, 18, [(ring(9, 9, 4.3, 7, 40, 330), GREEN),
                         (poly([(11.5, 1.0), (17.5, 4.5), (11.0, 8.5)]), GREEN)]))
+    # The tuning page's "into the carrier" button: an arrow up to the carrier's field.
+    png(os.path.join(folder, "to_carrier.png"), 16, 16,
+        render(16, 16, [(poly([(8, 2), (14, 8.5), (10.2, 8.5), (10.2, 14), (5.8, 14), (5.8, 8.5),
+                               (2, 8.5)]), DARK)]))
+    # The tool bar's extension button (shown only when the tool bar is too narrow): chevrons.
+    def chevron(x):
+        return (poly([(x, 2), (x + 2.5, 2), (x + 6.5, 6), (x + 2.5, 10), (x, 10), (x + 4, 6)]), DARK)
+    ext = render(12, 12, [chevron(0.5), chevron(5)])
+    png(os.path.join(folder, "toolbar_ext_h.png"), 12, 12, ext)
+    png(os.path.join(folder, "toolbar_ext_v.png"), 12, 12,
+        [ext[x * 12 + y] for y in range(12) for x in range(12)])
 
 
 def pictures(folder):

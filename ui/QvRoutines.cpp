@@ -1,5 +1,6 @@
 #include "QvRoutines.h"
 
+#include <QImageReader>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QVariant>
@@ -106,4 +107,15 @@ int HelpContextOf(const QWidget* Widget) {
         }
     }
     return 0;
+}
+
+QPixmap QvPicture(const QString& ResourcePath) {
+    QImageReader reader(ResourcePath, "png");
+    // With detection on, Qt asks every image plugin whether it reads PNG, loading each of them.
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon QvIcon(const QString& ResourcePath) {
+    return QIcon(QvPicture(ResourcePath));
 }

@@ -5,6 +5,8 @@
 #include "QvHelpContext.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 #include <stdexcept>
@@ -40,6 +42,11 @@ double RoundTo(double Value, int Digits);
 // Colours are stored as 0x00BBGGRR (red in the low byte).
 QColor ColorFromBGR(int Value);
 int ColorToBGR(const QColor& Color);
+
+// The program's own pictures (PNG files in the resources), read by Qt's built-in PNG reader
+// alone: the usual way loads every image plugin first, which slowed the start-up.
+QPixmap QvPicture(const QString& ResourcePath);
+QIcon QvIcon(const QString& ResourcePath);
 
 // Help contexts travel as a property of the widget; the nearest ancestor's context counts.
 void SetHelpContext(QWidget* Widget, TQvHelpContext Context);

@@ -46,7 +46,9 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     edtADCvalue->setReadOnly(true);
     edtADCvalue->setAccessibleName(lblADCparam->text());
     lblADCparam->setBuddy(edtADCvalue);
-    actADCvalueButton = edtADCvalue->addAction(style()->standardIcon(QStyle::SP_ArrowUp),
+    // The program's own arrow: the style's stock one goes through the desktop's icon theme
+    // lookup, which alone cost a noticeable part of the start-up.
+    actADCvalueButton = edtADCvalue->addAction(QvIcon(QStringLiteral(":/icons/to_carrier.png")),
                                                QLineEdit::TrailingPosition);
     actADCvalueButton->setObjectName(QStringLiteral("actADCvalueButton"));
     actADCvalueButton->setText(QStringLiteral("В несущую"));

@@ -4,6 +4,7 @@
 #include "QvApplication.h"
 #include "QvDataDir.h"
 #include "QvQuitSignals.h"
+#include "QvStyle.h"
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmMain.h"
@@ -11,7 +12,6 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 
@@ -84,7 +84,7 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
 
     TQvApplication app(argc, argv);
     // One style everywhere, so that the panel colours show the same on every desktop.
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new TQvStyle);
     // Qt's own buttons and dialogs in the program's language ("Да", "Нет", "Сохранить"), not in
     // English; without Qt's Russian texts installed they stay English.
     QTranslator qtTexts;

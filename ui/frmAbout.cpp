@@ -1,8 +1,9 @@
 #include "frmAbout.h"
 
+#include "QvRoutines.h"
+
 #include <QGridLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
@@ -12,7 +13,7 @@ TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("imgAbout"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
+    picture->setPixmap(QvPicture(QStringLiteral(":/pictures/about.png")));
     picture->setFixedSize(150, 104);
 
     auto* product = new QLabel(QStringLiteral("Сивалон Ж7-ТН4/90"));

@@ -176,7 +176,7 @@ void TfrmMain::BuildToolBar() {
     // A push button: the tool bar would shrink a tool button's picture to its own icon size.
     btnTzweb = new QPushButton;
     btnTzweb->setObjectName(QStringLiteral("btnTzweb"));
-    btnTzweb->setIcon(QIcon(QStringLiteral(":/pictures/logo.png")));
+    btnTzweb->setIcon(QvIcon(QStringLiteral(":/pictures/logo.png")));
     btnTzweb->setIconSize(QSize(83, 28));
     btnTzweb->setFixedSize(87, 32);
     btnTzweb->setFocusPolicy(Qt::NoFocus);
@@ -455,13 +455,18 @@ void TfrmMain::act_UpdateChlsExecute() {
     }
 }
 
-void TfrmMain::act_OptionsSetExecute() {
+TfrmOptions& TfrmMain::OptionsDialog() {
     if (!frmOptions) {
-        return;
+        frmOptions = new TfrmOptions(DM, *frameChA, *frameChB, this);
     }
-    frmOptions->OptionsToControls(false);
-    if (frmOptions->exec() == QDialog::Accepted) {
-        frmOptions->ControlsToOptions(true);
+    return *frmOptions;
+}
+
+void TfrmMain::act_OptionsSetExecute() {
+    TfrmOptions& dialog = OptionsDialog();
+    dialog.OptionsToControls(false);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.ControlsToOptions(true);
         frameChA->ApplyColorOptions(false);
         frameChB->ApplyColorOptions(false);
     }
