@@ -5,10 +5,7 @@
 #include "QvDataDir.h"
 #include "QvQuitSignals.h"
 #include "QvStyle.h"
-#include "frameCh.h"
-#include "frmAbout.h"
 #include "frmMain.h"
-#include "frmOptions.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -118,15 +115,9 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     // Created in this order and destroyed in the reverse one.
     std::unique_ptr<TDMmain> DMmain;
     std::unique_ptr<TfrmMain> frmMain;
-    std::unique_ptr<TfrmOptions> frmOptions;
-    std::unique_ptr<TfrmAbout> frmAbout;
     try {
         DMmain = std::make_unique<TDMmain>(std::move(setup));
         frmMain = std::make_unique<TfrmMain>(*DMmain);
-        frmOptions = std::make_unique<TfrmOptions>(*DMmain, *frmMain->frameChA, *frmMain->frameChB,
-                                                   frmMain.get());
-        frmMain->frmOptions = frmOptions.get();
-        frmAbout = std::make_unique<TfrmAbout>(frmMain.get());
         frmMain->show();
         if (cl.CheckInstall) {
             // After the first turn of the message loop, so the windows really came up.
@@ -156,8 +147,6 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     } catch (...) {
         TQvApplication::ShowCurrentException();
     }
-    frmAbout.reset();
-    frmOptions.reset();
     frmMain.reset();
     DMmain.reset();
     return rc;

@@ -93,14 +93,16 @@ TfrmMain::~TfrmMain() {
     // Events raised while the rest shuts down must not reach the panels.
     DM.FrameChA = nullptr;
     DM.FrameChB = nullptr;
+    // The dialog refers to the panels, which as older children would go before it.
+    delete frmOptions;
 }
 
 // The window's actions with their hints and pictures, and their handlers.
 void TfrmMain::BuildActions() {
-    ImgListMain = {QIcon(QStringLiteral(":/icons/connect.png")),
-                   QIcon(QStringLiteral(":/icons/disconnect.png")),
-                   QIcon(QStringLiteral(":/icons/options.png")),
-                   QIcon(QStringLiteral(":/icons/update.png"))};
+    ImgListMain = {QvIcon(QStringLiteral(":/icons/connect.png")),
+                   QvIcon(QStringLiteral(":/icons/disconnect.png")),
+                   QvIcon(QStringLiteral(":/icons/options.png")),
+                   QvIcon(QStringLiteral(":/icons/update.png"))};
 
     act_GenConnect =
         MakeAction(this, "act_GenConnect", QStringLiteral("Подключиться"),

@@ -57,8 +57,9 @@ public:
 
     TDMmain& DM;
     TQvGen4& QvGen;
-    // Set by the entry point once the dialog exists.
-    TfrmOptions* frmOptions = nullptr;
+    // The options dialog, built when first asked for (it is not needed for the window to come up)
+    // and kept from then on as a child of the main window.
+    TfrmOptions& OptionsDialog();
 
     QToolBar* ToolBarMain;
     QToolButton* btnGenUpdate;
@@ -89,6 +90,7 @@ public:
     // Created when first opened; children of the main window.
     TfrmVirtualGen* frmVirtualGen = nullptr;
     TfrmOutputPreview* frmOutputPreview = nullptr;
+    TfrmOptions* frmOptions = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

@@ -130,7 +130,6 @@ struct TProgram {
     std::vector<QUrl> OpenedUrls;
     std::unique_ptr<TDMmain> DM;
     std::unique_ptr<TfrmMain> Main;
-    std::unique_ptr<TfrmOptions> Options;
 
     struct TConfig {
         TQvDevice Device = TQvDevice::Virtual;
@@ -159,13 +158,10 @@ struct TProgram {
         };
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
-        Options = std::make_unique<TfrmOptions>(*DM, *Main->frameChA, *Main->frameChB, Main.get());
-        Main->frmOptions = Options.get();
         // The window connects right after it first shows, from the message loop.
         QCoreApplication::processEvents();
     }
     ~TProgram() {
-        Options.reset();
         Main.reset();
         DM.reset();
     }
@@ -474,7 +470,6 @@ void TestGui::StartWithoutIniConnectsWithDefaults() {
     QVERIFY(p.Main->lblDevice->text().contains(QStringLiteral("подключено")));
 
     // At the end the INI file holds the application's options with their values.
-    p.Options.reset();
     p.Main.reset();
     p.DM.reset();
     const QByteArray ini = p.IniText();
@@ -527,7 +522,7 @@ void TestGui::StartWithIniClock() {
 void TestGui::DeviceChoice() {
     // --virtual is for one run: confirming the dialog unchanged keeps the stored choice.
     TProgram p(TProgram::TConfig{TQvDevice::Virtual, "[Common]\nDevice=usb\n"});
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     p.Modal.OnDialog = [&](QDialog&) {
         QVERIFY(dlg.rdBtn_dev_Virtual->isChecked());
         dlg.btnOK->click();
@@ -573,7 +568,7 @@ void TestGui::ColoursReachPanelsAndIni() {
     QCOMPARE(p.A().chBox_ChOpen->palette().color(QPalette::WindowText), QColor(192, 0, 0));
     p.A().actCh_SetMode->trigger(); // output A on: its on colour
 
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     p.Modal.OnDialog = [&](QDialog&) {
         QCOMPARE(dlg.clrBox_clr_chB_Off->ColorValue(), 255);
         QCOMPARE(dlg.clrBox_clr_chA_On->ColorValue(), 12632319);
@@ -964,7 +959,6 @@ void TestGui::OverModulationQuestion() {
 
     // Without panels (the main window gone) an event changes nothing.
     const std::size_t seen = p.Modal.Boxes.size();
-    p.Options.reset();
     p.Main.reset();
     gen.OnOverModulation(gen.ChA, 10);
     QCOMPARE(p.Modal.Boxes.size(), seen);
@@ -1005,7 +999,7 @@ void TestGui::MultiplierFromReferenceFrequency() {
     QFETCH(int, scale);
     QFETCH(QString, result);
     TProgram p;
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     dlg.ChBox_gen_UseExtRefFreq->setChecked(true);
     Type(dlg.edt_RefFreq, ref);
     QTest::keyClick(dlg.edt_RefFreq, Qt::Key_Tab); // the value is taken when the field is left
@@ -1018,7 +1012,7 @@ void TestGui::MultiplierFromReferenceFrequency() {
 
 void TestGui::MultiplierKeptWhenReferenceUnchanged() {
     TProgram p;
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     p.DM->optUseExtFreq->SetValue(true);
     p.DM->optFreqScale->SetValue(12); // chosen by hand: 25 MHz x 12
     dlg.OptionsToControls(false);
@@ -1044,7 +1038,7 @@ void TestGui::MultiplierKeptWhenReferenceUnchanged() {
 void TestGui::OptionsDialogOkAndCancel() {
     TProgram p;
     TQvGen4& gen = p.DM->QvGen;
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     // Cancel leaves everything as it was.
     p.Modal.OnDialog = [&](QDialog& d) {
         QCOMPARE(&d, static_cast<QDialog*>(&dlg));
@@ -1088,7 +1082,7 @@ void TestGui::OptionsDialogOkAndCancel() {
 
 void TestGui::ReferenceFrequencyErrors() {
     TProgram p;
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     dlg.OptionsToControls(false);
     dlg.ChBox_gen_UseExtRefFreq->setChecked(true);
     const std::pair<const char*, const char*> cases[] = {
@@ -1122,7 +1116,6 @@ void TestGui::FailedIniWriteAtEndIsShown() {
     TProgram p;
     // The folder of the INI file disappears while the program runs.
     QVERIFY(p.Dir.remove());
-    p.Options.reset();
     p.Main.reset();
     p.DM.reset();
     QCOMPARE(p.Modal.Boxes.size(), 1u);
@@ -1156,7 +1149,7 @@ void TestGui::ChannelBFollowsExternalModulationOfA() {
 
 void TestGui::ColourCategorySelectsChannelA() {
     TProgram p;
-    TfrmOptions& dlg = *p.Options;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
     QCOMPARE(dlg.lblSection->text(), QStringLiteral(" Общие"));
     dlg.treeViewCategrs->setCurrentItem(dlg.treeViewCategrs->topLevelItem(1));
     QCOMPARE(dlg.treeViewCategrs->currentItem()->text(0), QStringLiteral("Канал A"));
@@ -1665,7 +1658,6 @@ void TestGui::QuitSignalsCloseLikeExit() {
     QCOMPARE(p.Frames(), std::vector<std::string>{"F0 00 00 00 00 00"}); // the instrument reset
     QVERIFY(BoxesNamed(p.Modal, "msgSaveSetUp").empty());
     // The options are written when the data module goes, as after "Выход".
-    p.Options.reset();
     p.Main.reset();
     p.DM.reset();
     QVERIFY(p.IniText().contains("[Common]"));
