@@ -133,15 +133,14 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
                 QCoreApplication::quit();
             });
         }
-        // After the start-up connection, which the window queued when it was built.
+        // After the start-up connection, which waits for the window's first paint.
         if (!cl.SetUpFile.isEmpty()) {
-            QTimer::singleShot(0, frmMain.get(),
-                               [&] { QvGuard([&] { frmMain->OpenSetUp(cl.SetUpFile); }); });
+            frmMain->WhenStarted([&] { frmMain->OpenSetUp(cl.SetUpFile); });
         }
         // SIGTERM, SIGINT and SIGHUP end the program as "Выход" does.
         TQvQuitSignals quitSignals([&] { frmMain->QuitBySignal(); });
         if (AfterStart) {
-            QTimer::singleShot(0, frmMain.get(), [&] { QvGuard([&] { AfterStart(*frmMain); }); });
+            frmMain->WhenStarted([&] { AfterStart(*frmMain); });
         }
         app.exec();
     } catch (...) {

@@ -24,6 +24,6 @@ struct TQvCommandLine {
 TQvCommandLine ParseCommandLine(const QStringList& Args);
 QString CommandLineHelp();
 
-// The whole program. AfterStart, when given, runs once the windows exist (the screenshot tool
-// drives the window through it).
+// The whole program. AfterStart, when given, runs once start-up has finished: the window painted
+// and the start-up connection made (the screenshot tool drives the window through it).
 int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& AfterStart = {});

@@ -350,10 +350,51 @@ void TfrmMain::FormCreate() {
     act_GenConnectUpdate();
     act_GenDisconnectUpdate();
     UpdateDeviceStatus();
+    // The connection and its reset frame wait until the window has been painted, so that they do
+    // not delay it and a failed connection's message comes over it. A window that is not shown
+    // (or never exposed, as on a hidden desktop) does not hold the connection back for long.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !FPainted) {
+            FAwaitingPaint = true;
+            QTimer::singleShot(StartUpPaintWaitMs, this, [this] { FinishStartUp(); });
+        } else {
+            FinishStartUp();
+        }
+    });
+}
+
+void TfrmMain::paintEvent(QPaintEvent* Event) {
+    QMainWindow::paintEvent(Event);
+    if (!FPainted) {
+        FPainted = true;
+        // After this paint has reached the screen.
+        if (FAwaitingPaint) {
+            QTimer::singleShot(0, this, [this] { FinishStartUp(); });
+        }
+    }
+}
+
+void TfrmMain::FinishStartUp() {
+    if (FStarted) {
+        return;
+    }
+    FStarted = true;
+    FAwaitingPaint = false;
     if (DM.optAutoConnect && DM.optAutoConnect->Value()) {
-        // Right after the window first shows: the connection and its reset frame do not delay
-        // it, and a failed connection's message comes over it.
-        QTimer::singleShot(0, this, Guarded([this] { SetGenConnection(true); }));
+        QvGuard([this] { SetGenConnection(true); });
+    }
+    const std::vector<std::function<void()>> steps = std::move(FStartSteps);
+    FStartSteps.clear();
+    for (const auto& step : steps) {
+        QvGuard(step);
+    }
+}
+
+void TfrmMain::WhenStarted(std::function<void()> Step) {
+    if (FStarted) {
+        QTimer::singleShot(0, this, Guarded(std::move(Step)));
+    } else {
+        FStartSteps.push_back(std::move(Step));
     }
 }
 

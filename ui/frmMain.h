@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -55,6 +57,13 @@ public:
     // Closes the program as "Выход" does, without questions (a quit signal).
     void QuitBySignal();
 
+    // Runs Step from the message loop once start-up has finished: the window has been painted
+    // (when it is shown) and the start-up connection made. Steps run in the order given.
+    void WhenStarted(std::function<void()> Step);
+    // How long a shown window that gets no paint holds the start-up connection back.
+    static constexpr int StartUpPaintWaitMs = 1000;
+    bool Started() const { return FStarted; }
+
     TDMmain& DM;
     TQvGen4& QvGen;
     // The options dialog, built when first asked for (it is not needed for the window to come up)
@@ -94,6 +103,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -122,6 +132,7 @@ private:
     void act_VirtualGenExecute();
     void act_OutputPreviewExecute();
     void FormCreate();
+    void FinishStartUp();
     void act_GenConnectUpdate();
     void act_GenDisconnectUpdate();
     void UpdateDeviceStatus();
@@ -137,4 +148,9 @@ private:
     QString FSetUpFile;
     bool FSetUpModified = false;
     bool FQuitting = false; // "Выход" or a quit signal: no more questions
+    // Start-up: the first paint is awaited before connecting, so that the window shows at once.
+    bool FPainted = false;
+    bool FAwaitingPaint = false;
+    bool FStarted = false;
+    std::vector<std::function<void()>> FStartSteps;
 };

@@ -98,6 +98,10 @@ struct TQvPagesProgram : TQvBoxCloser {
         if (!QTest::qWaitForWindowActive(Main.get())) {
             qFatal("the main window does not become active");
         }
+        // The start-up connection follows the window's first paint.
+        if (!QTest::qWaitFor([this] { return Main->Started(); })) {
+            qFatal("the main window does not finish starting");
+        }
     }
     ~TQvPagesProgram() {
         Main.reset();

@@ -1626,10 +1626,39 @@ void TestGui::WindowShowsBeforeItConnects() {
     setup.TimerFactory = TQvGen4ManualTimer::Factory();
     auto dm = std::make_unique<TDMmain>(std::move(setup));
     auto main = std::make_unique<TfrmMain>(*dm);
-    // Built, not yet connected: the connection waits for the message loop.
+    // Built, not yet connected: the connection waits until the window has been painted, and the
+    // steps queued for after start-up run after the connection, in order.
     QVERIFY(!dm->QvGen.Active());
+    struct TPaintWatch : QObject {
+        TDMmain& DM;
+        int Paints = 0;
+        bool ActiveAtFirstPaint = true;
+        explicit TPaintWatch(TDMmain& Dm) : DM(Dm) {}
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Paint && Paints++ == 0) {
+                ActiveAtFirstPaint = DM.QvGen.Active();
+            }
+            return false;
+        }
+    } watch(*dm);
+    main->installEventFilter(&watch);
+    std::vector<std::pair<int, bool>> steps;
+    main->WhenStarted([&] { steps.emplace_back(1, dm->QvGen.Active()); });
+    main->WhenStarted([&] { steps.emplace_back(2, dm->QvGen.Active()); });
     main->show();
-    QTRY_VERIFY(dm->QvGen.Active());
+    QCoreApplication::processEvents();
+    QVERIFY(!main->Started() || watch.Paints > 0);
+    QTRY_VERIFY(main->Started());
+    QVERIFY(watch.Paints > 0);
+    QVERIFY(!watch.ActiveAtFirstPaint);
+    QVERIFY(dm->QvGen.Active());
+    QCOMPARE(steps, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}}));
+    // Once started, a step still runs, from the message loop.
+    bool late = false;
+    main->WhenStarted([&] { late = true; });
+    QVERIFY(!late);
+    QTRY_VERIFY(late);
+    main->removeEventFilter(&watch);
     main.reset();
     dm.reset();
 }

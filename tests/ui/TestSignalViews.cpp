@@ -65,8 +65,10 @@ struct TProgram : TQvBoxCloser {
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
         Main->show();
-        // The window connects right after it shows.
-        QCoreApplication::processEvents();
+        // The window connects once it has first been painted.
+        if (!QTest::qWaitFor([this] { return Main->Started(); })) {
+            qWarning("the main window did not finish starting");
+        }
     }
     ~TProgram() {
         Main.reset();
