@@ -3,6 +3,7 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvDataDir.h"
+#include "QvFontWarmUp.h"
 #include "QvQuitSignals.h"
 #include "QvStyle.h"
 #include "frmMain.h"
@@ -79,7 +80,9 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
         return 0;
     }
 
+    TQvFontWarmUp fonts;
     TQvApplication app(argc, argv);
+    fonts.Wait();
     // One style everywhere, so that the panel colours show the same on every desktop.
     app.setStyle(new TQvStyle);
     // Qt's own buttons and dialogs in the program's language ("Да", "Нет", "Сохранить"), not in
