@@ -73,7 +73,6 @@ TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
     BuildCarrierGroup();
     BuildModeSelector();
     BuildPages();
-    PlugModePages();
     LayOutPanel();
 }
 
@@ -253,10 +252,29 @@ void TframeCh::LayOutPanel() {
     setTabOrder(edtFreq, edtAmpl);
     setTabOrder(edtAmpl, edtPhase);
     setTabOrder(edtPhase, cmbBoxChMode);
-    // From the selector down the pages; hidden pages and controls are passed over.
-    setTabOrder(cmbBoxChMode, TunerPage->cmbBox_TunerBy);
-    setTabOrder(TunerPage->edtADCvalue, IntModPage->cmbBox_IntModBy);
-    setTabOrder(IntModPage->edtIntMod_RdsCntMin, ExtModPage->cmbBox_ExtModBy);
+}
+
+void TframeCh::ChainPageFocus() {
+    // From the selector down the pages, each page's controls in their own order, and then on to
+    // what followed the selector before; hidden pages and controls are passed over. The pages
+    // join the window after everything else, so their place in the chain is set here.
+    QWidget* previous = cmbBoxChMode;
+    for (QWidget* page : Pages) {
+        std::vector<QWidget*> controls;
+        for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w);
+             w = w->nextInFocusChain()) {
+            // A control's own parts (an editable box's line) move with it.
+            const bool part = std::any_of(controls.begin(), controls.end(),
+                                          [w](const QWidget* c) { return c->isAncestorOf(w); });
+            if (w->focusPolicy() != Qt::NoFocus && !part) {
+                controls.push_back(w);
+            }
+        }
+        for (QWidget* control : controls) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
 }
 
 TQvAllowedRange TframeCh::FreqAllowed() {
@@ -301,6 +319,15 @@ void TframeCh::InitPanel() {
         rep.AddAppColorOption(FOptionOwner, section, "OffColor",
                               static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
     ApplyColorOptions(true);
+}
+
+void TframeCh::CompletePanel() {
+    if (FCompleted) {
+        return;
+    }
+    FCompleted = true;
+    PlugModePages();
+    ChainPageFocus();
     // The pages' handlers run once, so that captions and dependent items match the pages. Their
     // write passes only keep the channel off (the output is off), and the first of them switches
     // the generator's automatic update on for good.
@@ -341,6 +368,7 @@ void TframeCh::ApplyPanelColor() {
 }
 
 void TframeCh::SetModeFromSelector() {
+    CompletePanel();
     TQvGen4Channel& ch = Channel;
     switch (cmbBoxChMode->currentIndex()) {
     case ItemNone:
@@ -397,7 +425,8 @@ void TframeCh::CheckFields() const {
     std::vector<const QWidget*> pages{pgCtrlChModes->currentWidget()};
     if (pgCtrlChModes->currentIndex() == PageLFMd) {
         // The synchronised sweep copies the other panel's sweep page, written first.
-        if (const TframeCh* other = IsChannelA() ? DM.FrameChB : DM.FrameChA) {
+        const TframeCh* other = IsChannelA() ? DM.FrameChB : DM.FrameChA;
+        if (other && other->Completed()) {
             pages.push_back(other->LFMPage);
         }
     }
@@ -411,6 +440,7 @@ void TframeCh::CheckFields() const {
 }
 
 void TframeCh::ApplyToChannel() {
+    CompletePanel();
     // Every field is read and converted before anything is written: a field with no number stops
     // the pass with the model and the instrument as they were.
     CheckFields();
@@ -516,6 +546,7 @@ TframeCh::TModeItem TframeCh::ItemOfMode(TQvGen4ModesCommon Mode) {
 }
 
 void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
+    CompletePanel();
     // What the pages show is read first: their handlers below start write passes.
     const struct {
         TQvGen4AFPModes Type;
@@ -585,6 +616,7 @@ void TframeCh::ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes 
 }
 
 void TframeCh::RefreshAfterUpdate() {
+    CompletePanel();
     TQvGen4Channel& ch = Channel;
     EnableSineEdits(true);
     const bool on = ch.Mode() != QGMdC_off;
@@ -647,6 +679,7 @@ void TframeCh::SelectIntModSilently() {
 }
 
 void TframeCh::ShowSineParams() {
+    CompletePanel();
     const TQvGen4Channel& ch = Channel;
     edtFreq->setText(FloatToStr(TQvGen4::Conv_Value(ch.Frequency(), 1, 1000)));
     // Rounded so that a typed "-3" shows "-3" again although the percentage is not exact.
@@ -666,6 +699,7 @@ void TframeCh::EnableSineEdits(bool Enabled) {
 }
 
 void TframeCh::ShowModePage() {
+    CompletePanel();
     const int item = cmbBoxChMode->currentIndex();
     pgCtrlChModes->setCurrentIndex(item >= 0 && item < static_cast<int>(PageOfItem.size())
                                        ? PageOfItem[static_cast<std::size_t>(item)]
@@ -688,6 +722,7 @@ void TframeCh::edtTextValidate(QLineEdit* Edit) {
 }
 
 void TframeCh::ShowADCValue() {
+    CompletePanel();
     TunerPage->ShowADCValue();
 }
 
@@ -696,6 +731,7 @@ void TframeCh::FillScaleItems(QComboBox* Box, int Parameter) {
 }
 
 void TframeCh::PrepareLFM() {
+    CompletePanel();
     if (pgCtrlChModes->currentIndex() == PageLFMd) {
         // The other channel's page is written first: this channel copies its sweep object.
         if (OnLFMmodePrep) {

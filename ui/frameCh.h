@@ -58,7 +58,16 @@ public:
         ItemXSK = 5,
     };
 
+    // Registers the colour options and shows the panel in its colours: what the window needs
+    // before it first shows.
     void InitPanel();
+    // Builds the mode pages, runs their handlers once and makes the first write pass; from then
+    // on the generator's automatic update stays on. The hidden pages are a good part of the
+    // window's start-up, so the window completes its panels right after it first shows; until
+    // then the selector's item "нет" is the only page. Every entry below that reads or shows a
+    // page completes the panel first; a second call does nothing.
+    void CompletePanel();
+    bool Completed() const { return FCompleted; }
     void ApplyToChannel();
     // Reads and converts every number field the panel's next write pass reads; throws the
     // conversion error of the first that holds no number.
@@ -171,6 +180,8 @@ private:
     void BuildPages();
     void PlugModePages();
     void LayOutPanel();
+    void ChainPageFocus();
+    bool FCompleted = false;
 
     void actCh_SetModeExecute();
     void cmbBoxChModePropertiesChange();

@@ -380,6 +380,10 @@ void TfrmMain::FinishStartUp() {
     }
     FStarted = true;
     FAwaitingPaint = false;
+    QvGuard([this] {
+        frameChA->CompletePanel();
+        frameChB->CompletePanel();
+    });
     if (DM.optAutoConnect && DM.optAutoConnect->Value()) {
         QvGuard([this] { SetGenConnection(true); });
     }
