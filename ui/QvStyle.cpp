@@ -2,6 +2,7 @@
 
 #include "QvRoutines.h"
 
+#include <QPainter>
 #include <QStyleFactory>
 
 TQvStyle::TQvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -18,4 +19,19 @@ QIcon TQvStyle::standardIcon(StandardPixmap Icon, const QStyleOption* Option,
     default:
         return QProxyStyle::standardIcon(Icon, Option, Widget);
     }
+}
+
+void TQvStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option,
+                             QPainter* Painter, const QWidget* Widget) const {
+    if (Element == PE_FrameGroupBox) {
+        // Fusion stretches a picture over the frame whose stretched parts are of one colour
+        // each: smoothing them changes nothing visible (at most a level of rounding) but costs
+        // about a millisecond for each of the panels' large frames at the first paint.
+        Painter->save();
+        Painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+        Painter->restore();
+        return;
+    }
+    QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
 }
