@@ -31,8 +31,8 @@ const QRegularExpression& MaskExpression(TQvMask Mask) {
     return rdsCnt;
 }
 
-QLineEdit* MakeMaskedEdit(const char* Name, TQvMask Mask, const QString& Text) {
-    auto* edit = new QLineEdit(Text);
+QLineEdit* MakeMaskedEdit(const char* Name, TQvMask Mask, const QString& Text, QWidget* Parent) {
+    auto* edit = new QLineEdit(Text, Parent);
     edit->setObjectName(QString::fromLatin1(Name));
     edit->setValidator(new QRegularExpressionValidator(MaskExpression(Mask), edit));
     if (Mask != TQvMask::RdsCnt) {

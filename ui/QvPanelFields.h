@@ -40,7 +40,8 @@ const QRegularExpression& MaskExpression(TQvMask Mask);
 
 // A line edit named Name with the mask and the starting text. Fields with one of the three
 // decimal masks normalise their separator when they are left (NormaliseDecimalSeparator).
-QLineEdit* MakeMaskedEdit(const char* Name, TQvMask Mask, const QString& Text);
+QLineEdit* MakeMaskedEdit(const char* Name, TQvMask Mask, const QString& Text,
+                          QWidget* Parent = nullptr);
 
 // The panel's edtTextValidate: the other decimal separator becomes the locale's one. Never fails.
 void NormaliseDecimalSeparator(QLineEdit& Edit);

@@ -66,6 +66,10 @@ TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
     QFont editorFont = font();
     editorFont.setPixelSize(DM.cxEdStyleCtrlMain.FontPixelSize);
     setFont(editorFont);
+    // The panel's controls are built as children of the panel or of their group, so that they
+    // have its font from the start: a combo box that gets a new font later builds its whole
+    // pop-up list then, a good part of the window's start-up time. Built in this order, they
+    // also come in the focus chain in the order of the panel.
     SetHelpContext(this, HC_Channel);
     ChLetter = IsChannelA() ? 'A' : 'B';
 
@@ -87,7 +91,7 @@ void TframeCh::BuildOutputSwitch() {
     connect(actCh_SetMode, &QAction::triggered, this,
             Guarded([this](bool) { actCh_SetModeExecute(); }));
 
-    chBox_ChOpen = new QCheckBox(QStringLiteral("Канал"));
+    chBox_ChOpen = new QCheckBox(QStringLiteral("Канал"), this);
     chBox_ChOpen->setObjectName(QStringLiteral("chBox_ChOpen"));
     QFont big = chBox_ChOpen->font();
     big.setPixelSize(19);
@@ -109,13 +113,13 @@ void TframeCh::BuildOutputSwitch() {
 
 // "Синус": carrier frequency, level and starting phase.
 void TframeCh::BuildCarrierGroup() {
-    GrpBox_Sinus = new QGroupBox(QStringLiteral("Синус"));
+    GrpBox_Sinus = new QGroupBox(QStringLiteral("Синус"), this);
     GrpBox_Sinus->setObjectName(QStringLiteral("GrpBox_Sinus"));
     SetHelpContext(GrpBox_Sinus, HC_Carrier);
 
-    edtFreq = MakeMaskedEdit("edtFreq", TQvMask::FreqInMHz, QStringLiteral("1"));
+    edtFreq = MakeMaskedEdit("edtFreq", TQvMask::FreqInMHz, QStringLiteral("1"), GrpBox_Sinus);
 
-    edtAmpl = new QComboBox;
+    edtAmpl = new QComboBox(GrpBox_Sinus);
     edtAmpl->setObjectName(QStringLiteral("edtAmpl"));
     edtAmpl->setEditable(true);
     edtAmpl->setInsertPolicy(QComboBox::NoInsert);
@@ -127,7 +131,7 @@ void TframeCh::BuildCarrierGroup() {
     connect(amplEdit, &QLineEdit::editingFinished, this,
             Guarded([this, amplEdit] { edtTextValidate(amplEdit); }));
 
-    edtPhase = MakeMaskedEdit("edtPhase", TQvMask::PhaseInGrade, QStringLiteral("0"));
+    edtPhase = MakeMaskedEdit("edtPhase", TQvMask::PhaseInGrade, QStringLiteral("0"), GrpBox_Sinus);
 
     auto* sinus = new QGridLayout(GrpBox_Sinus);
     const TQvAllowedRange freq = FreqAllowed();
@@ -141,7 +145,7 @@ void TframeCh::BuildCarrierGroup() {
 
 // "Режим": the drop-down that chooses the channel's mode and its page.
 void TframeCh::BuildModeSelector() {
-    cmbBoxChMode = new QComboBox;
+    cmbBoxChMode = new QComboBox(this);
     cmbBoxChMode->setObjectName(QStringLiteral("cmbBoxChMode"));
     cmbBoxChMode->addItems({QStringLiteral("нет"), QStringLiteral("Ручная подстройка"),
                             QStringLiteral("Внутренняя модуляция"),
@@ -158,7 +162,7 @@ void TframeCh::BuildModeSelector() {
 
 // One placeholder page per mode; the pages' own classes replace them (PlugModePages).
 void TframeCh::BuildPages() {
-    pgCtrlChModes = new QStackedWidget;
+    pgCtrlChModes = new QStackedWidget(this);
     pgCtrlChModes->setObjectName(QStringLiteral("pgCtrlChModes"));
     pgCtrlChModes->setFocusPolicy(Qt::NoFocus);
     for (std::size_t i = 0; i < PageInfo.size(); ++i) {
@@ -229,7 +233,7 @@ TQvHelpContext TframeCh::PageHelpContext(TPage Index) {
 
 // The switch on top; below it the parameter area: carrier, mode row, pages.
 void TframeCh::LayOutPanel() {
-    grBoxChParams = new QGroupBox(QStringLiteral(" "));
+    grBoxChParams = new QGroupBox(QStringLiteral(" "), this);
     grBoxChParams->setObjectName(QStringLiteral("grBoxChParams"));
     SetHelpContext(grBoxChParams, HC_Channel);
 
