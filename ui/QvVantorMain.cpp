@@ -3,9 +3,9 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvDataDir.h"
-#include "QvFontWarmUp.h"
 #include "QvQuitSignals.h"
 #include "QvStyle.h"
+#include "QvWarmUp.h"
 #include "frmMain.h"
 
 #include <QLibraryInfo>
@@ -80,9 +80,13 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
         return 0;
     }
 
-    TQvFontWarmUp fonts;
+    // Fontconfig reads its configuration while the toolkit connects to the display.
+    TQvBackgroundStep fontConfig(QvReadFontConfiguration);
     TQvApplication app(argc, argv);
-    fonts.Wait();
+    fontConfig.Wait();
+    // The image plugins are indexed while the window is being built; declared after the
+    // application object, so that it ends before it.
+    TQvBackgroundStep imagePlugins(QvIndexImagePlugins);
     // One style everywhere, so that the panel colours show the same on every desktop.
     app.setStyle(new TQvStyle);
     // Qt's own buttons and dialogs in the program's language ("Да", "Нет", "Сохранить"), not in
