@@ -121,7 +121,11 @@ void TframeCh::BuildCarrierGroup() {
 
     edtAmpl = new QComboBox(GrpBox_Sinus);
     edtAmpl->setObjectName(QStringLiteral("edtAmpl"));
-    edtAmpl->setEditable(true);
+    // Editable through its own line, as setEditable would make it, without the pop-up list that
+    // setEditable builds at once: the list comes when it is first opened, the same.
+    auto* amplLine = new QLineEdit(edtAmpl);
+    amplLine->setPalette(edtAmpl->palette());
+    edtAmpl->setLineEdit(amplLine);
     edtAmpl->setInsertPolicy(QComboBox::NoInsert);
     edtAmpl->addItems({QStringLiteral("0"), QStringLiteral("-3"), QStringLiteral("-6"),
                        QStringLiteral("-10"), QStringLiteral("-20")});
