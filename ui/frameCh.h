@@ -65,7 +65,8 @@ public:
     // on the generator's automatic update stays on. The hidden pages are a good part of the
     // window's start-up, so the window completes its panels right after it first shows; until
     // then the selector's item "нет" is the only page. Every entry below that reads or shows a
-    // page completes the panel first; a second call does nothing.
+    // page completes the panel first (CheckFields reads only the page shown, before then that of
+    // "нет"); a second call does nothing.
     void CompletePanel();
     bool Completed() const { return FCompleted; }
     void ApplyToChannel();

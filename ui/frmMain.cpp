@@ -355,7 +355,6 @@ void TfrmMain::FormCreate() {
     // (or never exposed, as on a hidden desktop) does not hold the connection back for long.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !FPainted) {
-            FAwaitingPaint = true;
             QTimer::singleShot(StartUpPaintWaitMs, this, [this] { FinishStartUp(); });
         } else {
             FinishStartUp();
@@ -367,10 +366,8 @@ void TfrmMain::paintEvent(QPaintEvent* Event) {
     QMainWindow::paintEvent(Event);
     if (!FPainted) {
         FPainted = true;
-        // After this paint has reached the screen.
-        if (FAwaitingPaint) {
-            QTimer::singleShot(0, this, [this] { FinishStartUp(); });
-        }
+        // After this paint has reached the screen; a start-up already finished ignores it.
+        QTimer::singleShot(0, this, [this] { FinishStartUp(); });
     }
 }
 
@@ -379,7 +376,6 @@ void TfrmMain::FinishStartUp() {
         return;
     }
     FStarted = true;
-    FAwaitingPaint = false;
     QvGuard([this] {
         frameChA->CompletePanel();
         frameChB->CompletePanel();

@@ -150,7 +150,6 @@ private:
     bool FQuitting = false; // "Выход" or a quit signal: no more questions
     // Start-up: the first paint is awaited before connecting, so that the window shows at once.
     bool FPainted = false;
-    bool FAwaitingPaint = false;
     bool FStarted = false;
     std::vector<std::function<void()>> FStartSteps;
 };

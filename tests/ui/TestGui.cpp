@@ -158,7 +158,8 @@ struct TProgram {
         };
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
-        // The window connects right after it first shows, from the message loop.
+        // A window that is not shown finishes its start-up (the panels' pages, the connection)
+        // from the message loop at once.
         QCoreApplication::processEvents();
     }
     ~TProgram() {
