@@ -131,18 +131,26 @@ FT_STATUS TQvFtdiLink::Open() {
 
 FT_STATUS TQvFtdiLink::OpenChip(ftdi_device_list* List) {
     const TQvUsbSelect& select = FSettings.Select;
-    std::vector<libusb_device*> devices;
+    std::vector<std::pair<TQvUsbChip, libusb_device*>> found;
     for (ftdi_device_list* d = List; d; d = d->next) {
         TQvUsbChip chip = FCalls->Identify(FCtx.get(), d->dev);
         if (select.Matches(chip)) {
-            FCandidates.push_back(std::move(chip));
-            devices.push_back(d->dev);
+            found.emplace_back(std::move(chip), d->dev);
         }
+    }
+    // In the order of the bus, as `qvgen4ctl devices` lists them.
+    std::stable_sort(found.begin(), found.end(), [](const auto& A, const auto& B) {
+        return A.first.BusPath < B.first.BusPath;
+    });
+    std::vector<libusb_device*> devices;
+    for (auto& [chip, dev] : found) {
+        FCandidates.push_back(chip);
+        devices.push_back(dev);
     }
     if (FCandidates.empty()) {
         const std::string which = select.Text();
-        return Refuse(FT_DEVICE_NOT_FOUND, which.empty() ? "no FTDI device found"
-                                                         : "no FTDI device with " + which);
+        return Refuse(FT_DEVICE_NOT_FOUND,
+                      which.empty() ? "no FTDI device found" : "no FTDI device with " + which);
     }
     if (FCandidates.size() > 1) {
         // A lab bench may hold other FTDI adapters: writing our frames to one of them is worse
@@ -195,8 +203,8 @@ void TQvFtdiLink::DropLateAnswer() {
         std::uint8_t scrap[64];
         const auto deadline = FCalls->Now() + std::chrono::milliseconds(FSettings.ReadTimeoutMs);
         while (FLateBytes > 0 && FCalls->Now() < deadline) {
-            const int rc = ReadPiece(scrap, std::min<std::uint32_t>(FLateBytes, sizeof scrap),
-                                     deadline);
+            const int rc =
+                ReadPiece(scrap, std::min<std::uint32_t>(FLateBytes, sizeof scrap), deadline);
             if (rc < 0) {
                 break;
             }

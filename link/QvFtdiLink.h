@@ -21,7 +21,7 @@ struct TQvFtdiCalls;
 class TQvFtdiLink final : public TQvGen4Link {
 public:
     struct TSettings {
-        std::optional<int> BaudRate;              // bit/s; the chip's default when unset
+        std::optional<int> BaudRate; // bit/s; the chip's default when unset
         // ms the chip holds back a short answer; 16 at the chip's power-on. An ADC query costs
         // about this much more than its USB round trip, so it is kept short.
         std::uint8_t LatencyTimer = 2;

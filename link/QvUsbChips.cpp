@@ -2,6 +2,7 @@
 
 #include "QvFtdiCalls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -9,8 +10,8 @@
 std::string TQvUsbChip::Line() const {
     char ids[16];
     std::snprintf(ids, sizeof ids, "%04x:%04x", Vendor, Product);
-    std::string line = BusPath + "  " + ids + "  " + Manufacturer + "  " + Description +
-                       "  serial " + Serial;
+    std::string line =
+        BusPath + "  " + ids + "  " + Manufacturer + "  " + Description + "  serial " + Serial;
     if (Busy) {
         line += "  (in use by another program)";
     }
@@ -105,5 +106,7 @@ std::vector<TQvUsbChip> QvListUsbChips(std::uint16_t Vendor, std::uint16_t Produ
         chips.push_back(calls.Identify(ctx.get(), d->dev));
     }
     calls.ListFree(&list);
+    std::stable_sort(chips.begin(), chips.end(),
+                     [](const auto& A, const auto& B) { return A.BusPath < B.BusPath; });
     return chips;
 }

@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "  1-2  0403:6001  FTDI  FT232R USB UART  serial QV1\n"
                                 "  1-3  0403:6001  FTDI  FT232R USB UART  serial A5XK3RJT",
                                 0},
-                      TOpenCase{"HeldByAnotherProgram", [](TFakeFtdi& f) { f.Chips[0].Busy = true; },
-                                FT_DEVICE_NOT_OPENED,
+                      TOpenCase{"HeldByAnotherProgram",
+                                [](TFakeFtdi& f) { f.Chips[0].Busy = true; }, FT_DEVICE_NOT_OPENED,
                                 "the FTDI device is in use by another program: 1-2  0403:6001  "
                                 "FTDI  FT232R USB UART  serial QV1  (in use by another program)",
                                 0}),
@@ -237,12 +237,13 @@ TEST(FtdiLink, SelectionText) {
         const char* Text;
         const char* Canonical; // nullptr: refused
     };
-    for (const TCase& c : {TCase{"", ""}, TCase{"serial=QV1", "serial=QV1"},
-                           TCase{"product=6015,bus=1-2,vendor=0403", "bus=1-2,vendor=0403,product=6015"},
-                           TCase{"desc=FT232R USB UART", "desc=FT232R USB UART"},
-                           TCase{"serial=", nullptr}, TCase{"port=2", nullptr},
-                           TCase{"serial=A,serial=B", nullptr}, TCase{"vendor=10000", nullptr},
-                           TCase{"vendor=xyz", nullptr}, TCase{"vendor=0", nullptr}}) {
+    for (const TCase& c :
+         {TCase{"", ""}, TCase{"serial=QV1", "serial=QV1"},
+          TCase{"product=6015,bus=1-2,vendor=0403", "bus=1-2,vendor=0403,product=6015"},
+          TCase{"desc=FT232R USB UART", "desc=FT232R USB UART"}, TCase{"serial=", nullptr},
+          TCase{"port=2", nullptr}, TCase{"serial=A,serial=B", nullptr},
+          TCase{"vendor=10000", nullptr}, TCase{"vendor=xyz", nullptr},
+          TCase{"vendor=0", nullptr}}) {
         std::string error;
         const auto select = TQvUsbSelect::Parse(c.Text, error);
         if (!c.Canonical) {

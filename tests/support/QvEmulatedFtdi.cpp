@@ -39,16 +39,27 @@ std::string Hex(const std::vector<std::uint8_t>& Bytes) {
 
 // Device, configuration, interface and the two bulk endpoints of an FT232R, as sysfs keeps them.
 std::vector<std::uint8_t> Descriptors(const TQvEmulatedFtdi::TChip& C, bool Device) {
-    std::vector<std::uint8_t> dev{18,   1,    0x00, 0x02, 0, 0, 0, 8,
+    std::vector<std::uint8_t> dev{18,
+                                  1,
+                                  0x00,
+                                  0x02,
+                                  0,
+                                  0,
+                                  0,
+                                  8,
                                   static_cast<std::uint8_t>(C.Vendor & 0xFF),
                                   static_cast<std::uint8_t>(C.Vendor >> 8),
                                   static_cast<std::uint8_t>(C.Product & 0xFF),
                                   static_cast<std::uint8_t>(C.Product >> 8),
-                                  0x00, 0x06, 1, 2, 3, 1};
-    std::vector<std::uint8_t> cfg{9,    2,    32,   0,    1,    1,    0,    0xA0, 45,
-                                  9,    4,    0,    0,    2,    0xFF, 0xFF, 0xFF, 2,
-                                  7,    5,    0x81, 2,    PacketSize, 0, 0,
-                                  7,    5,    0x02, 2,    PacketSize, 0, 0};
+                                  0x00,
+                                  0x06,
+                                  1,
+                                  2,
+                                  3,
+                                  1};
+    std::vector<std::uint8_t> cfg{9,          2, 32, 0,    1,    1,    0, 0xA0,       45, 9,    4,
+                                  0,          0, 2,  0xFF, 0xFF, 0xFF, 2, 7,          5,  0x81, 2,
+                                  PacketSize, 0, 0,  7,    5,    0x02, 2, PacketSize, 0,  0};
     if (Device) {
         return dev;
     }
@@ -217,9 +228,9 @@ void TQvEmulatedFtdi::TState::Plug(int Chip) {
                        "A: idVendor=" +
                        std::string(vp, 4) + "\\n\nA: idProduct=" + std::string(vp + 5, 4) +
                        "\\n\nA: manufacturer=" + config.Manufacturer +
-                       "\\n\nA: product=" + config.Description + "\\n\nA: serial=" +
-                       config.Serial + "\\n\nH: descriptors=" +
-                       Hex(Descriptors(config, true)) + Hex(Descriptors(config, false)) + "\n";
+                       "\\n\nA: product=" + config.Description + "\\n\nA: serial=" + config.Serial +
+                       "\\n\nH: descriptors=" + Hex(Descriptors(config, true)) +
+                       Hex(Descriptors(config, false)) + "\n";
     GError* error = nullptr;
     if (!umockdev_testbed_add_from_string(Testbed, desc.c_str(), &error)) {
         std::fprintf(stderr, "emulated FTDI chip: %s\n", error ? error->message : "?");
@@ -401,9 +412,10 @@ void TQvEmulatedFtdi::TState::Control(TChipState& C, std::uint8_t* Buf, int Leng
         return;
     }
     if (request == SioReset) {
-        static const char* const what[] = {"reset", "purge rx", "purge tx"};
+        // The chip's own view: 1 empties what the host sent, 2 what waits for the host.
+        static const char* const what[] = {"reset", "purge tx", "purge rx"};
         C.Requests.push_back(value <= 2 ? what[value] : "reset ?");
-        if (value <= 1) {
+        if (value == 0 || value == 2) {
             // Only what has reached the chip's buffer goes; the instrument may still be sending.
             const auto now = TClock::now();
             while (!C.Rx.empty() && C.Rx.front().Ready <= now) {
