@@ -188,11 +188,13 @@ FT_STATUS TQvFtdiLink::Close() {
     if (!FOpen) {
         return FCtx ? FT_OK : FT_INVALID_HANDLE;
     }
-    const int rc = FCalls->UsbClose(FCtx.get());
+    // libftdi closes the USB handle even when releasing the interface fails, as it does for a
+    // chip that has been pulled out. The port is closed then; reporting a failure would keep the
+    // model "connected" to nothing, and it could never connect again.
+    FCalls->UsbClose(FCtx.get());
     FOpen = false;
-    const FT_STATUS status = rc < 0 ? Fail(FT_IO_ERROR) : FT_OK;
     FCtx.reset();
-    return status;
+    return FT_OK;
 }
 
 // The rest of an answer whose read gave up may still come; it must not be read as the answer to

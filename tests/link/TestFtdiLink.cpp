@@ -322,11 +322,13 @@ TEST(FtdiLink, FailedTransfersSayWhatTheLibrarySaid) {
     EXPECT_EQ(done, 0u);
     EXPECT_EQ(link.LastErrorText(), "usb bulk read failed");
 
+    // A chip pulled out cannot release its interface, but libftdi has closed the handle all
+    // the same: the port is closed, and it can be opened again.
     fake.CloseRc = -1;
     fake.ErrorString = "usb_release failed";
-    EXPECT_EQ(link.Close(), FT_IO_ERROR);
-    EXPECT_EQ(link.LastErrorText(), "usb_release failed");
+    EXPECT_EQ(link.Close(), FT_OK);
     EXPECT_EQ(fake.Contexts, 0);
+    EXPECT_EQ(link.Open(), FT_OK);
 }
 
 struct TReadCase {

@@ -571,7 +571,7 @@ void TQvEmulatedFtdi::PlugIn(int Chip) {
     {
         std::lock_guard lock(F->Lock);
         TChipState& c = *F->Chips[Chip];
-        c.Instrument->PowerOn();
+        c.Instrument = std::make_shared<TQvVirtualInstrument>();
         c.Instrument->Open();
         c.Rx.clear();
         c.LatencyMs = 16;
