@@ -6,7 +6,9 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev lib
       # packaging: the .deb and its checks (tools/package, tools/package_check), the manual pages
       dpkg-dev file groff-base lintian desktop-file-utils appstream bash-completion
       # the SCPI server's test with a real VISA client
-      python3-pyvisa python3-pyvisa-py)
+      python3-pyvisa python3-pyvisa-py
+      # the USB path's tests: an FTDI chip emulated below libusb (tests/usb)
+      umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
