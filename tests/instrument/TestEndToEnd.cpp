@@ -700,6 +700,15 @@ std::vector<TConfig> Configs() {
                      G.ChA.DDSMod.SetCC(0.3);
                  },
                  [](TQvGen4& G, TQvVirtualInstrument& I) { ExpectUserMode(G, I, G.ChA); }});
+    // 1e8 / 244.140625 Hz is 400 steps of 10 ns for each of 1024 readings: the table fills the
+    // synthesizer memory to word 1023.
+    c.push_back({"user mode filling the synthesizer memory",
+                 [](TQvGen4& G) { UserMode(G.ChB, QGAFPms_freq, QMFT_sin, false, 244.140625); },
+                 [](TQvGen4& G, TQvVirtualInstrument& I) {
+                     EXPECT_EQ(G.ChB.DDSMod.N(), 1024);
+                     EXPECT_EQ(I.Output(QGCN_B).Memory.Profiles[0].End, 1023);
+                     ExpectUserMode(G, I, G.ChB);
+                 }});
     c.push_back({"user mode on both outputs, rectangle",
                  [](TQvGen4& G) {
                      UserMode(G.ChA, QGAFPms_freq, QMFT_rect, false, 200);
