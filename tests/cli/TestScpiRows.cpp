@@ -255,3 +255,92 @@ TEST(ScpiRows, NumbersReachTheModelWithTheirExponentAndUnit) {
         EXPECT_EQ(QvCtlFormat(path->Type, path->Get(s.Gen())), c.Model);
     }
 }
+
+// Rows with handlers of their own name no property; each is told what it must change, on output 2
+// (a handler that took output 1 instead would change output 1's answers), and nothing else may
+// change. Values are shown after '='.
+TEST(ScpiRows, EachHandlerChangesOnlyWhatItStandsFor) {
+    struct TCase {
+        const char* Row;
+        const char* Line;
+        std::set<std::string> Changed;
+    };
+    const TCase cases[] = {
+        {"*ESE", "*ESE 36", {"*ESE?=36"}},
+        {"*SRE", "*SRE 16", {"*SRE?=16"}},
+        {"OUTPut#[:STATe]", "OUTP2 ON", {"ChB.Mode=QGMdC_gen", "OUTPut2:STATe?=1"}},
+        // The level as the model's dB conversion gives it (the same code as 10 %).
+        {"[SOURce#:]POWer[:LEVel][:IMMediate][:AMPLitude]",
+         "SOUR2:POW -20 DB",
+         {"ChB.Amplitude=10.000000000000018", "SOURce2:POWer:LEVel:IMMediate:AMPLitude?=-20"}},
+        {"[SOURce#:]MODE", "SOUR2:MODE SWE", {"SOURce2:MODE?=SWE", "SOURce2:SWEep:STATe?=1"}},
+        {"[SOURce#:]AM[:STATe]",
+         "SOUR2:AM ON",
+         {"ChB.IntModulation.Type=QGAFPms_ampl", "SOURce2:AM:STATe?=1", "SOURce2:MODE?=INT"}},
+        {"[SOURce#:]AM:SOURce",
+         "SOUR2:AM:SOUR EXT",
+         {"SOURce2:AM:SOURce?=EXT", "SOURce2:FM:SOURce?=EXT", "SOURce2:PM:SOURce?=EXT"}},
+        {"[SOURce#:]FM[:STATe]", "SOUR2:FM ON", {"SOURce2:FM:STATe?=1", "SOURce2:MODE?=INT"}},
+        {"[SOURce#:]FM:SOURce",
+         "SOUR2:FM:SOUR EXT",
+         {"SOURce2:AM:SOURce?=EXT", "SOURce2:FM:SOURce?=EXT", "SOURce2:PM:SOURce?=EXT"}},
+        {"[SOURce#:]PM[:STATe]",
+         "SOUR2:PM ON",
+         {"ChB.IntModulation.Type=QGAFPms_phase", "SOURce2:MODE?=INT", "SOURce2:PM:STATe?=1"}},
+        {"[SOURce#:]PM:SOURce",
+         "SOUR2:PM:SOUR EXT",
+         {"SOURce2:AM:SOURce?=EXT", "SOURce2:FM:SOURce?=EXT", "SOURce2:PM:SOURce?=EXT"}},
+        {"[SOURce#:]SWEep[:STATe]",
+         "SOUR2:SWE ON",
+         {"SOURce2:MODE?=SWE", "SOURce2:SWEep:STATe?=1"}},
+        {"SSWeep[:STATe]",
+         "SSW ON",
+         {"SOURce1:MODE?=SWE", "SOURce1:SWEep:STATe?=1", "SOURce2:MODE?=SWE",
+          "SOURce2:SWEep:STATe?=1", "SSWeep:STATe?=1"}},
+        {"[SOURce#:]FSKey[:STATe]",
+         "SOUR2:FSK ON",
+         {"SOURce2:FSKey:STATe?=1", "SOURce2:MODE?=DDS"}},
+        {"[SOURce#:]FSKey:SYMBols",
+         "SOUR2:FSK:SYMB 4",
+         {"ChB.DDSMod.Mode=QGTMs_QxSK", "SOURce2:FSKey:SYMBols?=4", "SOURce2:PSKey:SYMBols?=4"}},
+        {"[SOURce#:]PSKey[:STATe]",
+         "SOUR2:PSK ON",
+         {"ChB.DDSMod.Type=QGAFPms_phase", "SOURce2:DMEMory:TYPE?=PHAS", "SOURce2:MODE?=DDS",
+          "SOURce2:PSKey:STATe?=1"}},
+        {"[SOURce#:]PSKey:SYMBols",
+         "SOUR2:PSK:SYMB 4",
+         {"ChB.DDSMod.Mode=QGTMs_QxSK", "SOURce2:FSKey:SYMBols?=4", "SOURce2:PSKey:SYMBols?=4"}},
+        {"[SOURce#:]DMEMory[:STATe]",
+         "SOUR2:DMEM ON",
+         {"ChB.DDSMod.Mode=QGTMs_User", "SOURce2:DMEMory:STATe?=1", "SOURce2:MODE?=DDS"}},
+        {"[SOURce#:]TUNing[:STATe]",
+         "SOUR2:TUN ON",
+         {"SOURce2:MODE?=TUN", "SOURce2:TUNing:STATe?=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TSession s;
+        const auto before = s.State();
+        s.Run(c.Line);
+        EXPECT_EQ(s.Run("SYST:ERR?"), "0,\"No error\"");
+        std::set<std::string> changed;
+        for (const auto& [name, answer] : s.State()) {
+            if (answer != before.at(name)) {
+                changed.insert(name + "=" + answer);
+            }
+        }
+        EXPECT_EQ(changed, c.Changed);
+    }
+    // Every settable handler has a case, but those whose effect no answer shows: the start-up
+    // set-up that *RST restores, the status and files (their own tests cover them).
+    std::set<std::string> covered = {
+        "*RST", "*CLS", "*OPC", "*WAI", "MMEMory:STORe:STATe", "MMEMory:LOAD:STATe"};
+    for (const auto& c : cases) {
+        covered.insert(c.Row);
+    }
+    for (const auto& row : QvScpiRows()) {
+        if (row.Settable && row.Path.empty()) {
+            EXPECT_TRUE(covered.count(row.Header)) << row.Header;
+        }
+    }
+}
