@@ -324,7 +324,7 @@ private:
         if (FVirtual && FReq.Command == TQvCtlCommand::Apply) {
             FOut << FVirtual->SnapshotJson() << '\n';
         }
-        if (!cyclesDone || ProtocolErrors()) {
+        if (!cyclesDone || ReportProtocolErrors()) {
             return QvCtlExitFailure;
         }
         return Done();
@@ -332,7 +332,7 @@ private:
 
     // The virtual instrument refused bytes: whatever the cycles said, it does not do what was
     // asked, so the run has failed. Reports each error (the first few); true when there was one.
-    bool ProtocolErrors() const {
+    bool ReportProtocolErrors() const {
         if (!FVirtual || FVirtual->ProtocolErrorCount() == 0) {
             return false;
         }
