@@ -6,7 +6,10 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev lib
       # packaging: the .deb and its checks (tools/package, tools/package_check), the manual pages
       dpkg-dev file groff-base lintian desktop-file-utils appstream bash-completion
       # the SCPI server's test with a real VISA client
-      python3-pyvisa python3-pyvisa-py)
+      python3-pyvisa python3-pyvisa-py
+      # VXI-11 and discovery: a second real client, mDNS announcement, the network namespaces
+      # of the discovery tests, the service's unit check
+      lxi-tools libavahi-client-dev iproute2 util-linux systemd)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
