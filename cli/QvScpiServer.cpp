@@ -82,15 +82,16 @@ public:
         }
         // First on stdout, before any trace line: scripts read the port from it.
         FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << std::endl;
+             << FServer.serverPort() << '\n';
         if (FReq.Vxi11Port >= 0) {
             FOut << "vxi-11 on " << FServer.serverAddress().toString().toStdString() << ':'
-                 << FVxi.CorePort() << std::endl;
+                 << FVxi.CorePort() << '\n';
         }
         if (FVxi.PortmapPort() != 0) {
             FOut << "portmap on " << FServer.serverAddress().toString().toStdString() << ':'
-                 << FVxi.PortmapPort() << std::endl;
+                 << FVxi.PortmapPort() << '\n';
         }
+        FOut.flush(); // the ports in one write: a reader of the first line has them all
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }

@@ -40,8 +40,8 @@ timeout 20 lxi scpi -a 127.0.0.1 ":SOUR2:FREQ 7 MHZ" || fail "lxi scpi set"
 answer="$(timeout 20 lxi scpi -a 127.0.0.1 ":SOUR2:FREQ?;:SYST:ERR?")"
 [ "$answer" = '7000000;0,"No error"' ] || fail "lxi scpi query answered '$answer'"
 timeout 60 lxi benchmark -a 127.0.0.1 -c 200 >"$dir/bench" || fail "lxi benchmark: $(cat "$dir/bench")"
-grep -q "requests per second" "$dir/bench" || fail "lxi benchmark printed: $(cat "$dir/bench")"
-cat "$dir/bench"
+grep -q "requests/second" "$dir/bench" || fail "lxi benchmark printed: $(cat "$dir/bench")"
+tail -c 40 "$dir/bench"; echo
 stop
 
 # Discovery by broadcast, on a subnet that exists only in this namespace.
