@@ -10,8 +10,8 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev lib
       # VXI-11 and discovery: a second real client, mDNS announcement, the network namespaces
       # of the discovery tests, the service's unit check
       lxi-tools libavahi-client-dev iproute2 util-linux systemd
-      # the mDNS test runs a private Avahi daemon inside a network namespace
-      avahi-daemon avahi-utils dbus)
+      # the mDNS and rpcbind tests run private daemons inside a network namespace
+      avahi-daemon avahi-utils dbus rpcbind)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
