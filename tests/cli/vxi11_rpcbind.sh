@@ -44,6 +44,27 @@ kill "$server"
 wait "$server" || fail "the server did not stop cleanly"
 ! rpcinfo -p 127.0.0.1 | grep -q "395183" || fail "still registered after the end"
 
+# A server killed outright leaves its registration behind; the next one replaces it, since
+# nothing answers on the old port any more.
+"$bin" serve --device virtual --listen 127.0.0.1:0 >"$dir/killed" 2>/dev/null &
+killed=$!
+wait_line "$dir/killed" "^vxi-11 on "
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null || true
+"$bin" serve --device virtual --listen 127.0.0.1:0 >"$dir/next" 2>"$dir/next-err" &
+server=$!
+pids="$pids $server"
+wait_line "$dir/next" "^vxi-11 on "
+port="$(sed -n 's/^vxi-11 on 127.0.0.1:\([0-9]*\)$/\1/p' "$dir/next")"
+for _ in $(seq 20); do
+  rpcinfo -p 127.0.0.1 | grep -Eq "^ *395183 +1 +tcp +$port( |$)" && break
+  sleep 0.1
+done
+rpcinfo -p 127.0.0.1 | grep -Eq "^ *395183 +1 +tcp +$port( |$)" ||
+  fail "a stale registration was not replaced"
+kill "$server"
+wait "$server" || fail "the server did not stop cleanly"
+
 # A port mapper that registers nothing for others (another server's own) holds port 111.
 kill "$rpcb"
 wait "$rpcb" 2>/dev/null || true
