@@ -104,7 +104,8 @@ public:
         }
         TQvScpiSession session(*FGen, std::move(host));
         FSession = &session;
-        FVxi.Start(session, [this] { return FClient != nullptr; });
+        // A raw client that has just closed its side no longer holds the place.
+        FVxi.Start(session, [this] { return FClient && !ClientGone(); });
         const auto mdns =
             QvMdnsAnnounceServer(FServer.serverAddress(), FServer.serverPort(), FVxi.FindPort(),
                                  session.Execute("*IDN?").value_or(""));
