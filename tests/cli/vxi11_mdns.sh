@@ -1,5 +1,5 @@
 #!/bin/sh
-# The mDNS/DNS-SD announcement of `qvgen4ctl serve`, seen by avahi-browse. Run it through
+# The mDNS/DNS-SD announcement of `qvgen4ctl serve`, seen by avahi-browse and lxi discover -m. Run it through
 # in_netns.sh: a private Avahi daemon on a private D-Bus bus answers on a veth pair that exists
 # only in the namespace, so no multicast reaches the machine's own network.
 #   vxi11_mdns.sh QVGEN4CTL
@@ -89,6 +89,10 @@ grep -qF 'Sivalon\032Zh7-TN4\04790;_vxi-11._tcp;local;qvbench.local;10.213.9.1;1
   "$dir/browse-vxi.log" ||
   fail "no _vxi-11._tcp announcement with the port mapper's port"
 grep -q 'Model=Zh7-TN4/90' "$dir/browse.log" || fail "the TXT record has no model"
+# lxi-tools finds both services by mDNS as well.
+timeout 20 lxi discover -m -t 3 >"$dir/lxi.log" 2>&1 || true
+grep -q 'vxi-11 service on port 111' "$dir/lxi.log" || fail "lxi discover -m found no VXI-11 service"
+grep -q 'scpi-raw service on port 5025' "$dir/lxi.log" || fail "lxi discover -m found no raw socket"
 # Stopped, the server withdraws the announcement.
 kill "$server"
 wait "$server" || fail "the server did not stop cleanly"
