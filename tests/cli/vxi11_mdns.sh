@@ -1,7 +1,7 @@
 #!/bin/sh
-# The mDNS/DNS-SD announcement of `qvgen4ctl serve`, seen by avahi-browse and lxi discover -m. Run it through
-# in_netns.sh: a private Avahi daemon on a private D-Bus bus answers on a veth pair that exists
-# only in the namespace, so no multicast reaches the machine's own network.
+# The mDNS/DNS-SD announcement of `qvgen4ctl serve`, seen by avahi-browse and lxi discover -m.
+# Run it through in_netns.sh: a private Avahi daemon on a private D-Bus bus answers on a veth
+# pair that exists only in the namespace, so no multicast reaches the machine's own network.
 #   vxi11_mdns.sh QVGEN4CTL
 # Skipped (77) where the Avahi daemon is not installed, or without real root (the daemon sets the
 # owner of its run-time folder).
