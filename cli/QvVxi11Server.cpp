@@ -257,13 +257,32 @@ struct TQvVxi11Server::TImpl {
             const QByteArray data = d.data();
             const auto reply =
                 Portmap->Handle({data.constData(), static_cast<std::size_t>(data.size())},
-                                LocalAddress(PmapUdp.localAddress()));
+                                LocalAddress(AnswerAddress(d.senderAddress())));
             if (reply) {
                 // From the unicast socket: a client connects to the address the answer came from.
                 PmapUdp.writeDatagram(reply->data(), static_cast<qint64>(reply->size()),
                                       d.senderAddress(), static_cast<quint16>(d.senderPort()));
             }
         }
+    }
+
+    // The address a client that sent from Sender reaches this server on: the listen address,
+    // or for "any" the address of this machine in the sender's subnet.
+    QHostAddress AnswerAddress(const QHostAddress& Sender) const {
+        if (!Address.isEqual(QHostAddress::AnyIPv4) && Address != QHostAddress::Any) {
+            return Address;
+        }
+        if (Sender.isLoopback()) {
+            return QHostAddress(QHostAddress::LocalHost);
+        }
+        for (const auto& iface : QNetworkInterface::allInterfaces()) {
+            for (const auto& entry : iface.addressEntries()) {
+                if (Sender.isInSubnet(entry.ip(), entry.prefixLength())) {
+                    return entry.ip();
+                }
+            }
+        }
+        return Address;
     }
 
     // The broadcast address of the interface that has Address, if it has one.
