@@ -7,6 +7,11 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev lib
       dpkg-dev file groff-base lintian desktop-file-utils appstream bash-completion
       # the SCPI server's test with a real VISA client
       python3-pyvisa python3-pyvisa-py
+      # VXI-11 and discovery: a second real client, mDNS announcement, the network namespaces
+      # of the discovery tests, the service's unit check
+      lxi-tools libavahi-client-dev iproute2 util-linux systemd
+      # the mDNS and rpcbind tests run private daemons inside a network namespace
+      avahi-daemon avahi-utils dbus rpcbind
       # the USB path's tests: an FTDI chip emulated below libusb (tests/usb)
       umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi)
 missing=()
@@ -18,5 +23,16 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  # Installed, not started: a daemon started now would announce this machine on its real
+  # networks (the tests start their own inside a namespace). Only where no policy says so yet.
+  policy=/usr/sbin/policy-rc.d
+  guard=false
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+    $sudo chmod 755 "$policy"
+    guard=true
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" || status=$?
+  $guard && $sudo rm -f "$policy"
+  [ "${status:-0}" -eq 0 ] || exit "$status"
 fi
