@@ -779,8 +779,8 @@ std::string QvScpiMarkdown() {
           "value, -241 hardware missing, -256 file name not found, -257 file name error, -350 "
           "queue overflow, -363 input buffer overrun (a line over 64 KiB); and the device's own: "
           "100 link or update failure, 101 settings file "
-          "failure, 102 no polling timer (with the generator's Russian message), 200 "
-          "over-modulation.\n";
+          "failure, 102 no polling timer (with the generator's Russian message; after a link "
+          "failure, the link's own reason follows it), 200 over-modulation.\n";
     md << "\n## Connections\n\n"
           "The server listens on the address of `--listen` only (the loopback address unless "
           "told otherwise), with every protocol below, and all of them share one session: one "

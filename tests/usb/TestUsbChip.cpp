@@ -158,11 +158,10 @@ TEST(UsbTool, ChoosesTheInstrumentByIdentity) {
     EXPECT_EQ(missing.Status, 1);
     EXPECT_THAT(missing.Err, HasSubstr("no FTDI device with serial=NOSUCH"));
     // A product id of its own: the instrument's chip is looked for by it.
-    const int own = usb.AddChip({.Serial = "OWNPID01", .Port = 5, .Product = 0x6015});
+    usb.AddChip({.Serial = "OWNPID01", .Port = 5, .Product = 0x6015});
     const TCtlResult byId = RunCtl({"devices", "--device", "usb:vendor=0403,product=6015"});
     EXPECT_THAT(byId.OutLines(),
                 ElementsAre("1-5  0403:6015  FTDI  FT232R USB UART  serial OWNPID01"));
-    (void)own;
 }
 
 // The cable pulled in the middle of a frame: the tool stops with the model's message and the
