@@ -7,6 +7,7 @@
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvScpiSession.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 
@@ -20,6 +21,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <new>
 #include <ostream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,6 +32,24 @@ namespace {
 
 constexpr qint64 LINE_MAX_BYTES = 64 * 1024;
 constexpr qint64 UNREAD_ANSWERS_MAX = 1024 * 1024;
+
+// A peer whose host has gone (a cable pulled, a machine off) sends nothing: keep-alive probes
+// after 20 s of silence, every 5 s, find it after 8 unanswered ones, within about a minute; a
+// live peer's system answers them, so a client that is merely quiet keeps control. Answers
+// that stay unacknowledged as long end the connection too.
+constexpr int KEEPALIVE_IDLE_S = 20;
+constexpr int KEEPALIVE_INTERVAL_S = 5;
+constexpr int KEEPALIVE_PROBES = 8;
+constexpr unsigned UNACKED_MAX_MS = 60000;
+
+void ProbeOften(qintptr Fd) {
+    const int fd = static_cast<int>(Fd);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &KEEPALIVE_IDLE_S, sizeof KEEPALIVE_IDLE_S);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KEEPALIVE_INTERVAL_S,
+                 sizeof KEEPALIVE_INTERVAL_S);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KEEPALIVE_PROBES, sizeof KEEPALIVE_PROBES);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UNACKED_MAX_MS, sizeof UNACKED_MAX_MS);
+}
 
 // SIGINT and SIGTERM reach the event loop through a socket pair: a handler may only write.
 int SignalFds[2] = {-1, -1};
@@ -79,8 +101,11 @@ public:
             return QvCtlExitUsage;
         }
         // First on stdout, before any trace line: scripts read the port from it.
-        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << std::endl;
+        const QHostAddress bound = FServer.serverAddress();
+        const std::string address = bound.toString().toStdString();
+        FOut << "listening on "
+             << (bound.protocol() == QAbstractSocket::IPv6Protocol ? '[' + address + ']' : address)
+             << ':' << FServer.serverPort() << std::endl;
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }
@@ -193,7 +218,7 @@ private:
         });
         if (FReq.LoadFile) {
             try {
-                if (!gen.LoadFromFile(*FReq.LoadFile)) {
+                if (!gen.LoadFromFile(*FReq.LoadFile, QvSetUpFiles())) {
                     FErr << "qvgen4ctl: " << *FReq.LoadFile
                          << ": not a settings file of this generator (signature or version)\n";
                     return false;
@@ -226,7 +251,7 @@ private:
     bool ClientGone() {
         FClient->waitForReadyRead(0); // takes what is pending, and notices the end
         if (FClient) {
-            Read(FClient); // complete lines sent before closing still run
+            ReadSafely(FClient); // complete lines sent before closing still run
         }
         if (!FClient) {
             return true;
@@ -254,10 +279,12 @@ private:
             FBuffer.clear();
             FDiscarding = false;
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            ProbeOften(socket->socketDescriptor());
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Qt takes no more from the kernel than this while a line is being collected.
             socket->setReadBufferSize(LINE_MAX_BYTES);
-            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Read(socket); });
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [this, socket] { ReadSafely(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
                 if (FClient == socket) {
                     FClient = nullptr; // an unfinished line is not run
@@ -265,6 +292,18 @@ private:
                 }
                 socket->deleteLater();
             });
+        }
+    }
+
+    // Read, with an allocation failure kept inside: the line being received is dropped, the
+    // client hears -225, and the server goes on.
+    void ReadSafely(QTcpSocket* Socket) {
+        try {
+            Read(Socket);
+        } catch (const std::bad_alloc&) {
+            FBuffer = std::string();
+            FDiscarding = FClient == Socket;
+            FSession->PushOutOfMemory();
         }
     }
 
