@@ -6,10 +6,13 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvKeepAlive.h"
+#include "QvMdns.h"
 #include "QvScpiSession.h"
 #include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
+#include "QvVxi11Server.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -21,8 +24,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <new>
 #include <ostream>
 #include <sys/socket.h>
@@ -32,24 +33,6 @@ namespace {
 
 constexpr qint64 LINE_MAX_BYTES = 64 * 1024;
 constexpr qint64 UNREAD_ANSWERS_MAX = 1024 * 1024;
-
-// A peer whose host has gone (a cable pulled, a machine off) sends nothing: keep-alive probes
-// after 20 s of silence, every 5 s, find it after 8 unanswered ones, within about a minute; a
-// live peer's system answers them, so a client that is merely quiet keeps control. Answers
-// that stay unacknowledged as long end the connection too.
-constexpr int KEEPALIVE_IDLE_S = 20;
-constexpr int KEEPALIVE_INTERVAL_S = 5;
-constexpr int KEEPALIVE_PROBES = 8;
-constexpr unsigned UNACKED_MAX_MS = 60000;
-
-void ProbeOften(qintptr Fd) {
-    const int fd = static_cast<int>(Fd);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &KEEPALIVE_IDLE_S, sizeof KEEPALIVE_IDLE_S);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KEEPALIVE_INTERVAL_S,
-                 sizeof KEEPALIVE_INTERVAL_S);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KEEPALIVE_PROBES, sizeof KEEPALIVE_PROBES);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UNACKED_MAX_MS, sizeof UNACKED_MAX_MS);
-}
 
 // SIGINT and SIGTERM reach the event loop through a socket pair: a handler may only write.
 int SignalFds[2] = {-1, -1};
@@ -101,11 +84,20 @@ public:
             return QvCtlExitUsage;
         }
         // First on stdout, before any trace line: scripts read the port from it.
+        // An IPv6 address in brackets, so that the port after it stays apart: [::1]:5025.
         const QHostAddress bound = FServer.serverAddress();
-        const std::string address = bound.toString().toStdString();
-        FOut << "listening on "
-             << (bound.protocol() == QAbstractSocket::IPv6Protocol ? '[' + address + ']' : address)
-             << ':' << FServer.serverPort() << std::endl;
+        std::string address = bound.toString().toStdString();
+        if (bound.protocol() == QAbstractSocket::IPv6Protocol) {
+            address = '[' + address + ']';
+        }
+        FOut << "listening on " << address << ':' << FServer.serverPort() << '\n';
+        if (FReq.Vxi11Port >= 0) {
+            FOut << "vxi-11 on " << address << ':' << FVxi.CorePort() << '\n';
+        }
+        if (FVxi.PortmapPort() != 0) {
+            FOut << "portmap on " << address << ':' << FVxi.PortmapPort() << '\n';
+        }
+        FOut.flush(); // the ports in one write: a reader of the first line has them all
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }
@@ -118,6 +110,11 @@ public:
         }
         TQvScpiSession session(*FGen, std::move(host));
         FSession = &session;
+        // A raw client that has just closed its side no longer holds the place.
+        FVxi.Start(session, [this] { return FClient && !ClientGone(); });
+        const auto mdns =
+            QvMdnsAnnounceServer(FServer.serverAddress(), FServer.serverPort(), FVxi.FindPort(),
+                                 session.Execute("*IDN?").value_or(""));
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
 
         QSocketNotifier stop(SignalFds[0], QSocketNotifier::Read);
@@ -126,6 +123,7 @@ public:
 
         // Stop: no new clients, the controlling one closed, the instrument reset.
         FServer.close();
+        FVxi.Close();
         if (FClient) {
             FClient->abort();
         }
@@ -163,6 +161,12 @@ private:
         if (!FServer.listen(address, port)) {
             FErr << "qvgen4ctl: cannot listen on " << FReq.Listen << ": "
                  << FServer.errorString().toStdString() << '\n';
+            return false;
+        }
+        // The LAN instrument protocol on the same address: reachable exactly where the raw
+        // socket is.
+        if (FReq.Vxi11Port >= 0 && !FVxi.Listen(address, static_cast<std::uint16_t>(FReq.Vxi11Port),
+                                                FReq.PortmapPort, FErr)) {
             return false;
         }
         return true;
@@ -269,7 +273,8 @@ private:
 
     void Accept() {
         while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            if (FClient && !ClientGone()) {
+            // A VXI-11 link holding the lock is the controller as much as a raw client is.
+            if ((FClient && !ClientGone()) || FVxi.InControl()) {
                 socket->write("-221,\"Settings conflict; another client is in control\"\n");
                 socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -279,7 +284,7 @@ private:
             FBuffer.clear();
             FDiscarding = false;
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-            ProbeOften(socket->socketDescriptor());
+            QvKeepAliveShort(socket->socketDescriptor());
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Qt takes no more from the kernel than this while a line is being collected.
             socket->setReadBufferSize(LINE_MAX_BYTES);
@@ -366,6 +371,7 @@ private:
     std::ostream& FOut;
     std::ostream& FErr;
     QTcpServer FServer;
+    TQvVxi11Server FVxi;
     std::shared_ptr<TQvVirtualInstrument> FVirtual;
     std::function<void()> FBeforePoll;
     std::unique_ptr<TQvGen4> FGen;

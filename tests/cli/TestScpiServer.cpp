@@ -6,10 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
-#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -300,28 +297,6 @@ TEST(ScpiServerClients, MisbehavingClientsNeitherCrashItNorKeepOthersOut) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
-// The server's side of a connection, as the kernel lists it: its timer kind and when it is due,
-// in seconds. Kind 2 is the keep-alive timer.
-std::optional<std::pair<int, double>> ServerSideTimer(int ServerPort, int ClientPort) {
-    std::ifstream in("/proc/net/tcp");
-    std::string line;
-    std::getline(in, line); // the heading
-    auto port = [](const std::string& Address) {
-        return std::stoi(Address.substr(Address.find(':') + 1), nullptr, 16);
-    };
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer;
-        fields >> slot >> local >> remote >> state >> queues >> timer;
-        if (port(local) == ServerPort && port(remote) == ClientPort) {
-            return std::make_pair(std::stoi(timer.substr(0, 2), nullptr, 16),
-                                  static_cast<double>(std::stoul(timer.substr(3), nullptr, 16)) /
-                                      static_cast<double>(::sysconf(_SC_CLK_TCK)));
-        }
-    }
-    return std::nullopt;
-}
-
 // A client whose host has gone sends nothing, not even a close: the server's keep-alive probes
 // must start within seconds of silence, not after the system's two hours, so that the
 // instrument is free again within about a minute. A live client answers the probes (its system
@@ -331,17 +306,9 @@ TEST(ScpiServerClients, ASilentPeerIsProbedSoon) {
     ASSERT_NE(server.Port, 0);
     TScpiSocket quiet(server.Port);
     EXPECT_EQ(quiet.Query("*IDN?"), "Sivalon,Zh7-TN4/90,0,1.0"); // the server has taken it
-    sockaddr_in self{};
-    socklen_t size = sizeof self;
-    ASSERT_EQ(::getsockname(quiet.Fd(), reinterpret_cast<sockaddr*>(&self), &size), 0);
-    std::optional<std::pair<int, double>> timer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    do { // the answer's acknowledgement may still be on its way
-        timer = ServerSideTimer(server.Port, ntohs(self.sin_port));
-    } while ((!timer || timer->first != 2) && std::chrono::steady_clock::now() < deadline);
-    ASSERT_TRUE(timer);
-    EXPECT_EQ(timer->first, 2);
-    EXPECT_LE(timer->second, 20.0);
+    const auto due = KeepAliveDue(server.Port, quiet.Fd());
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due, 20.0);
     TScpiSocket second(server.Port);
     EXPECT_EQ(second.ReadLine().value_or(""),
               "-221,\"Settings conflict; another client is in control\"");
