@@ -59,6 +59,8 @@ Commands:
                                               (K is 1 if left out) and reports success
                            silent-reads       queries get no answer: every read times out
                            pull-out@N         the device is gone after N more frames
+                           noise@N            the N-th write arrives with its first byte
+                                              garbled: the instrument reports protocol errors
                          With --fault, a failed cycle is reported and the later stages still
                          run on the same link (the exit status is 1), so that stage 2 shows
                          how the instrument recovers.
@@ -78,8 +80,8 @@ Values: numbers in the model's units (kHz, Hz, %, degrees, us, ns) with "." as d
   Over-modulation is reported on stderr and not corrected.
 
 Exit status: 0 all taken and done; 3 some assignment refused (after all stages ran); 1 device,
-  file or update failure (the run stops at the failing cycle, the cycles before it printed);
-  2 usage error.
+  file or update failure (the run stops at the failing cycle, the cycles before it printed), or
+  a protocol error the virtual instrument reported (each on stderr); 2 usage error.
 )";
 
 namespace {
@@ -153,6 +155,7 @@ constexpr TFaultKind FaultKinds[] = {
     {"short-write", TQvCtlFaultKind::ShortWrite, true, true},
     {"silent-reads", TQvCtlFaultKind::SilentReads, false, false},
     {"pull-out", TQvCtlFaultKind::PullOut, true, false},
+    {"noise", TQvCtlFaultKind::Noise, true, false},
 };
 
 std::optional<std::uint32_t> PositiveNumber(std::string_view Text) {
@@ -168,7 +171,7 @@ TQvCtlFault FaultOf(const std::string& Value) {
     const auto bad = [&](const std::string& Why) {
         return EQvCtlUsage("--fault: " + Why + " in '" + Value +
                            "' (no-device, write-error@N, short-write:K@N, silent-reads, "
-                           "pull-out@N)");
+                           "pull-out@N, noise@N)");
     };
     std::string_view text = Value;
     std::optional<std::string_view> n, k;

@@ -21,7 +21,7 @@ struct TQvCtlAssignment {
 };
 
 // A fault the virtual instrument is told to have (--fault KIND[@N]).
-enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut };
+enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut, Noise };
 struct TQvCtlFault {
     TQvCtlFaultKind Kind = TQvCtlFaultKind::NoDevice;
     std::uint32_t N = 1;     // the N-th write (1 = the first), or the frames before pull-out
