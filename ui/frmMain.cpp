@@ -3,6 +3,7 @@
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
 #include "QvRoutines.h"
+#include "QvSetUpFiles.h"
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmOptions.h"
@@ -687,7 +688,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
         // Tried on a generator of its own first: a file refused must not even cost the
         // instrument an update cycle.
         TQvGen4 probe;
-        if (!probe.LoadFromFile(Path.toStdString())) {
+        if (!probe.LoadFromFile(Path.toStdString(), QvSetUpFiles())) {
             throw EQvGen4InOutError(
                 QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
                     .arg(name)
@@ -699,7 +700,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
         // One batch: the file's values, the outputs held off, then one update cycle at its end.
         TQvGen4UpdateBatch batch(QvGen);
         // Throws the model's own message for a damaged file, before anything is applied.
-        applied = QvGen.LoadFromFile(Path.toStdString());
+        applied = QvGen.LoadFromFile(Path.toStdString(), QvSetUpFiles());
         if (applied) {
             // A saved set-up must not put a signal on a cable connected differently since:
             // both outputs stay off until the operator switches them on.
@@ -728,7 +729,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
 }
 
 bool TfrmMain::SaveSetUp(const QString& Path) {
-    QvGen.SaveToFile(Path.toStdString());
+    QvGen.SaveToFile(Path.toStdString(), QvSetUpFiles());
     SetSetUpFile(Path);
     statusBar()->showMessage(
         QStringLiteral("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));
