@@ -166,6 +166,8 @@ private slots:
     void SweepWidthsGrowWithTimes_data();
     void SweepWidthsGrowWithTimes();
     void SweepDiagramOnThePage();
+    void PlotLabelsWholeAndApart_data();
+    void PlotLabelsWholeAndApart();
 };
 
 void TestLooks::EveryPageWhole_data() {
@@ -372,6 +374,79 @@ void TestLooks::SweepDiagramOnThePage() {
                                 .arg(l.SegmentWidth(i))));
     }
     QVERIFY2(Clipped(diagram).isEmpty(), qPrintable(Clipped(diagram).join(QLatin1Char('\n'))));
+}
+
+void TestLooks::PlotLabelsWholeAndApart_data() {
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("span");
+    QTest::addColumn<QString>("longest"); // a value label of the usual sizes, whole
+    const int f = int(TQvPlotQuantity::Frequency);
+    const int a = int(TQvPlotQuantity::Amplitude);
+    const int ph = int(TQvPlotQuantity::Phase);
+    QTest::newRow("10 MHz and 5 Hz") << f << 10e6 << 10e6 + 5 << 1e-3 << "10,000004";
+    QTest::newRow("amplitude 10 to 90 %") << a << 10.0 << 90.0 << 3e-3 << "60";
+    QTest::newRow("amplitude 88,5 % flat") << a << 88.5 << 88.5 << 1e-3 << "89,0";
+    QTest::newRow("phase 0 to 359°") << ph << 0.0 << 359.0 << 0.3 << "300";
+    QTest::newRow("sweep 10 to 20 MHz over 10 ms") << f << 10e6 << 20e6 << 10e-3 << "20";
+}
+
+// Every label of both axes and the title whole inside the plot's area and clear of each other,
+// at the smallest plot and at the windows' usual sizes, with the usual and a larger font.
+void TestLooks::PlotLabelsWholeAndApart() {
+    QFETCH(int, quantity);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, span);
+    QFETCH(QString, longest);
+    TQvLocaleScope russian{QLocale(QLocale::Russian)};
+    TQvSignalPlot plot(static_cast<TQvPlotQuantity>(quantity));
+    std::vector<double> values(64);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = low + (high - low) * double(i) / double(values.size() - 1);
+    }
+    plot.SetSeries(0, span, values);
+    for (const int pixels : {12, 18}) {
+        QFont font = plot.font();
+        font.setPixelSize(pixels);
+        const QFontMetrics fm(font);
+        for (const QSize size : {plot.minimumSizeHint(), QSize(520, 150), QSize(700, 220)}) {
+            const QRect area(QPoint(0, 0), size);
+            const TQvPlotLayout l = plot.Layout(area, fm);
+            const QString where = QStringLiteral("%1 px font, %2x%3: ")
+                                      .arg(pixels)
+                                      .arg(size.width())
+                                      .arg(size.height());
+            QVERIFY2(!l.Plot.isEmpty(), qPrintable(where + QStringLiteral("no plot")));
+            QStringList texts;
+            int values = 0;
+            int times = 0;
+            for (std::size_t i = 0; i < l.Texts.size(); ++i) {
+                const TQvPlotText& t = l.Texts[i];
+                texts << t.Text;
+                QVERIFY2(area.contains(t.Rect), qPrintable(where + t.Text + " leaves the area"));
+                QVERIFY2(t.Rect.width() >= fm.horizontalAdvance(t.Text) &&
+                             t.Rect.height() >= fm.height(),
+                         qPrintable(where + t.Text + " cut"));
+                QVERIFY2(!t.Rect.intersects(l.Plot) || i == 0,
+                         qPrintable(where + t.Text + " on the plot"));
+                for (std::size_t j = 0; j < i; ++j) {
+                    QVERIFY2(!t.Rect.intersects(l.Texts[j].Rect),
+                             qPrintable(where + t.Text + " over " + l.Texts[j].Text));
+                }
+                values += t.Rect.right() < l.Plot.left();
+                times +=
+                    t.Rect.top() > l.Plot.bottom() && !t.Text.startsWith(QStringLiteral("t, "));
+            }
+            // The smallest plot has room for fewer ticks.
+            const int least = size == plot.minimumSizeHint() ? 1 : 2;
+            QVERIFY2(texts.contains(plot.Title()) && (least == 1 || texts.contains(longest)) &&
+                         texts.filter(QStringLiteral("t, ")).size() == 1 && values >= least &&
+                         times >= least,
+                     qPrintable(where + texts.join(QStringLiteral(" | "))));
+        }
+    }
 }
 
 QTEST_MAIN(TestLooks)
