@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
+#include "QvHintStyle.h"
 #include "QvRoutines.h"
 #include "QvStyle.h"
 #include "frameCh.h"
@@ -71,6 +72,7 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     SetHelpContext(this, HC_MainWindow);
+    cxHintStyleCtrlMain = new TQvHintStyle(this);
 
     BuildActions();
     BuildToolBar();

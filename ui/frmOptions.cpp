@@ -294,13 +294,13 @@ void TfrmOptions::treeViewCategrsChange(QTreeWidgetItem* Node) {
         return;
     }
     // "Цвета" has no page of its own: it opens its first channel. A click selects the clicked
-    // row after this handler has run, so the move to the channel, highlight and all, waits for
-    // the click to end; the page is shown at once.
+    // row after this handler has run, so once the click is over the highlight is put back on
+    // the channel shown.
     if (Node->data(0, AbsIndexRole).toInt() == 1) {
         QTreeWidgetItem* first = Node->child(0);
-        pgCtrlSections->setCurrentIndex(first->data(0, AbsIndexRole).toInt());
-        QTimer::singleShot(0, treeViewCategrs, [this, Node, first] {
-            if (treeViewCategrs->currentItem() == Node) {
+        treeViewCategrs->setCurrentItem(first);
+        QTimer::singleShot(0, treeViewCategrs, [this, first] {
+            if (treeViewCategrs->currentItem() == first && !first->isSelected()) {
                 treeViewCategrs->setCurrentItem(first);
             }
         });

@@ -1,6 +1,7 @@
 // What the operator sees: every page of both panels and of the options dialog shows its texts and
 // fields whole at the window's size, also with larger fonts; the options dialog's tree and clock
 // label; the sweep diagram's segments; the plots' axis labels; the hints.
+#include "QvHintStyle.h"
 #include "QvPagesProgram.h"
 #include "QvSignalPlot.h"
 #include "QvSweepDiagram.h"
@@ -20,6 +21,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -168,6 +170,7 @@ private slots:
     void SweepDiagramOnThePage();
     void PlotLabelsWholeAndApart_data();
     void PlotLabelsWholeAndApart();
+    void HintsInTheHintStyle();
 };
 
 void TestLooks::EveryPageWhole_data() {
@@ -270,7 +273,7 @@ void TestLooks::OptionsTreeHighlightFollowsPage() {
     QTreeWidgetItem* chA = colours->child(0);
     const auto shows = [&](QTreeWidgetItem* Node, const char* Page) {
         QTRY_COMPARE(tree->currentItem(), Node);
-        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{Node});
+        QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{Node});
         QCOMPARE(dlg.pgCtrlSections->currentWidget()->objectName(), QString::fromLatin1(Page));
     };
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(colours).center());
@@ -446,6 +449,49 @@ void TestLooks::PlotLabelsWholeAndApart() {
                          times >= least,
                      qPrintable(where + texts.join(QStringLiteral(" | "))));
         }
+    }
+}
+
+// Every control of the main window that has a hint shows it in the rounded hint window with the
+// information picture, not as a plain tool tip, until the mouse leaves the control.
+void TestLooks::HintsInTheHintStyle() {
+    TQvPagesProgram p;
+    // Both on a sweep: the sweep pages' fields have hints too.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    p.B().cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    QCoreApplication::processEvents();
+    auto* hint = p.Main->findChild<TQvHintWindow*>();
+    QVERIFY(hint);
+    QStringList hinted;
+    for (QWidget* w : p.Main->findChildren<QWidget*>()) {
+        if (w->toolTip().isEmpty() || !w->isVisible() || w->isWindow()) {
+            continue;
+        }
+        hinted << w->objectName();
+        const QPoint at = w->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &help);
+        QVERIFY2(hint->isVisible(), qPrintable(w->objectName()));
+        QCOMPARE(hint->Text(), w->toolTip());
+        QVERIFY(!QToolTip::isVisible());
+        auto* icon = hint->findChild<QLabel*>(QStringLiteral("imgHintIcon"));
+        auto* text = hint->findChild<QLabel*>(QStringLiteral("lblHintText"));
+        QVERIFY(!icon->pixmap().isNull());
+        QVERIFY(icon->geometry().right() < text->geometry().left());
+        // Rounded: the corners are cut off the window, its middle and edges are not.
+        const QRect r = hint->rect();
+        for (const QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            QVERIFY(!hint->mask().contains(corner));
+        }
+        QVERIFY(hint->mask().contains(r.center()));
+        QVERIFY(hint->mask().contains(QPoint(r.center().x(), r.top())));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+        QVERIFY(!hint->isVisible());
+    }
+    for (const char* name :
+         {"btnGenUpdate", "chBox_ChOpen", "edtLFM_freqTop", "edtLFM_freqDelta"}) {
+        QVERIFY2(hinted.contains(QString::fromLatin1(name)), name);
     }
 }
 
