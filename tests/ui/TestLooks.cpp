@@ -5,6 +5,7 @@
 #include "QvPagesProgram.h"
 #include "QvSignalPlot.h"
 #include "QvSweepDiagram.h"
+#include "frmAbout.h"
 #include "frmOptions.h"
 
 #include <QAbstractSpinBox>
@@ -256,6 +257,12 @@ void TestLooks::EveryPageWhole() {
         }
     }
     dlg.hide();
+    TfrmAbout about(p.Main.get());
+    about.show();
+    QCoreApplication::processEvents();
+    for (const QString& f : Clipped(&about)) {
+        faults << QStringLiteral("about: ") + f;
+    }
     faults.removeDuplicates();
     for (const QString& f : faults) {
         qWarning("%s", qPrintable(f));
