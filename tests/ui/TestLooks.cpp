@@ -132,7 +132,7 @@ QStringList Clipped(QWidget* Top) {
         }
         for (QWidget* s : controls) {
             if (s != w && s->parentWidget() == parent && IsControl(s) && s->isVisibleTo(Top) &&
-                s->geometry().intersects(w->geometry()) && w < s) {
+                s->geometry().intersects(w->geometry()) && std::less<QWidget*>()(w, s)) {
                 faults << QStringLiteral("%1 over %2").arg(name, NameOf(s));
             }
         }
