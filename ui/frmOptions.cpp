@@ -8,6 +8,7 @@
 #include "QvRoutines.h"
 #include "QvStyle.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -179,10 +180,14 @@ QWidget* TfrmOptions::BuildCommonPage() {
     btn_dev_Refresh->setObjectName(QStringLiteral("btn_dev_Refresh"));
     auto* device = new QVBoxLayout(grpBox_Device);
     device->addWidget(rdBtn_dev_USB);
-    auto* chip = new QHBoxLayout;
-    chip->addWidget(Buddy(QStringLiteral("Микросхема"), cmbBox_dev_Chip));
-    chip->addWidget(cmbBox_dev_Chip, 1);
-    chip->addWidget(btn_dev_Refresh);
+    // The chips' lines are long: the field takes the width there is, its list shows them whole.
+    cmbBox_dev_Chip->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbBox_dev_Chip->setMinimumContentsLength(16);
+    auto* chip = new QGridLayout;
+    chip->addWidget(Buddy(QStringLiteral("Микросхема"), cmbBox_dev_Chip), 0, 0);
+    chip->addWidget(cmbBox_dev_Chip, 0, 1);
+    chip->addWidget(btn_dev_Refresh, 1, 1, Qt::AlignLeft);
+    chip->setColumnStretch(1, 1);
     device->addLayout(chip);
     device->addWidget(rdBtn_dev_Virtual);
     connect(rdBtn_dev_USB, &QRadioButton::toggled, cmbBox_dev_Chip, &QWidget::setEnabled);
@@ -428,6 +433,7 @@ void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
         cmbBox_dev_Chip->addItem(chosenText + QStringLiteral(" (не подключена)"), chosenText);
     }
     cmbBox_dev_Chip->setCurrentIndex(std::max(0, cmbBox_dev_Chip->findData(chosenText)));
+    cmbBox_dev_Chip->view()->setMinimumWidth(cmbBox_dev_Chip->view()->sizeHintForColumn(0) + 16);
 }
 
 void TfrmOptions::ControlsToOptions(bool Save) {
