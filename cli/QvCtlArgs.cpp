@@ -25,6 +25,10 @@ Commands:
   frames                 print the bytes of the update cycle (of each stage), one write per line
   show                   print every path as Path=Value
   save FILE2             write the set-up to a settings file
+  devices [--device usb:vendor=HEX,product=HEX]
+                         list the FTDI chips plugged in: bus path, vendor:product,
+                         manufacturer, description, serial number, and whether another
+                         program holds it
   apply [--device usb|virtual] [--trace]
                          program the instrument with one update cycle (one per stage) and
                          leave it running; --trace prints each frame and its decoded line;
@@ -48,7 +52,11 @@ Commands:
                          ADDRESS:PORT"), found through a port mapper on --portmap PORT
                          (default 111; printed as "portmap on ADDRESS:PORT") or, where that
                          port is taken, through the system's rpcbind.
-  The device is usb unless --device virtual is given.
+  The device is usb unless --device virtual is given. With several FTDI chips plugged in, name
+  the instrument's: --device usb:serial=SERIAL, usb:desc=DESCRIPTION or usb:bus=BUS-PORT[.PORT]
+  (as devices prints them), combined with commas; vendor=HEX and product=HEX look for other ids
+  than FTDI's own. Several candidates and no choice: the device is not opened and the
+  candidates are listed (exit 1); a chip another program holds is never replaced by another.
   --fault KIND[@N]       (apply, adc; with --device virtual) make the virtual instrument fail,
                          to rehearse a script's error handling; may be given more than once.
                          Writes are counted from the first one after opening (1 = the reset
@@ -98,6 +106,9 @@ TQvCtlCommand CommandOf(const std::string& Name) {
     }
     if (Name == "apply") {
         return TQvCtlCommand::Apply;
+    }
+    if (Name == "devices") {
+        return TQvCtlCommand::Devices;
     }
     if (Name == "adc") {
         return TQvCtlCommand::Adc;
@@ -247,6 +258,10 @@ bool DeviceCommand(TQvCtlCommand Command) {
            Command == TQvCtlCommand::Serve;
 }
 
+bool ChipCommand(TQvCtlCommand Command) {
+    return DeviceCommand(Command) || Command == TQvCtlCommand::Devices;
+}
+
 const TOption Options[] = {
     {"--load", AnyCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
@@ -256,13 +271,15 @@ const TOption Options[] = {
          }
          Req.LoadFile = Value;
      }},
-    {"--device", DeviceCommand, true, true,
+    {"--device", ChipCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
-         const auto device = DeviceFromExactKey(Value);
-         if (!device) {
-             throw EQvCtlUsage("--device: expected usb or virtual, got '" + Value + "'");
+         std::string error;
+         const auto spec = TQvDeviceSpec::Parse(Value, error);
+         if (!spec) {
+             throw EQvCtlUsage("--device: " + error);
          }
-         Req.Device = *device;
+         Req.Device = spec->Device;
+         Req.Usb = spec->Usb;
      }},
     {"--trace",
      [](TQvCtlCommand Command) {
@@ -379,6 +396,9 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     }
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
         throw EQvCtlUsage("save needs a file name");
+    }
+    if (req.Command == TQvCtlCommand::Devices && req.Device != TQvDevice::Usb) {
+        throw EQvCtlUsage("devices lists USB chips only");
     }
     if (!req.Faults.empty() && req.Device != TQvDevice::Virtual) {
         throw EQvCtlUsage("--fault needs --device virtual");

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc, Serve };
+enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc, Serve, Devices };
 
 struct TQvCtlAssignment {
     const TQvCtlPath* Path;
@@ -37,6 +37,7 @@ struct TQvCtlRequest {
     std::optional<std::string> LoadFile;
     std::string SaveFile;                  // save
     TQvDevice Device = TQvDevice::Usb;     // apply, adc, serve
+    TQvUsbSelect Usb;                      // which FTDI chip (apply, adc, serve, devices)
     bool Trace = false;                    // apply, serve
     std::string Listen = "127.0.0.1:5025"; // serve: ADDRESS:PORT
     int Vxi11Port = 0;                     // serve: the VXI-11 core channel; 0 any, -1 off

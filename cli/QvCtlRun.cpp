@@ -73,6 +73,8 @@ public:
         case TQvCtlCommand::Apply:
         case TQvCtlCommand::Adc:
             return Program();
+        case TQvCtlCommand::Devices:
+            return Devices();
         case TQvCtlCommand::Serve: // runs an event loop: main hands it to QvCtlServe
             break;
         }
@@ -132,7 +134,7 @@ private:
                 Gen.SetAutoUpdate(true);
             } catch (const EQvGen4Error& e) {
                 AfterCycle();
-                Fail(e);
+                Fail(e, Gen);
                 if (FReq.Faults.empty()) {
                     return false;
                 }
@@ -166,8 +168,23 @@ private:
 
     int Done() const { return FRefused ? QvCtlExitRefused : QvCtlExitOk; }
 
-    int Fail(const std::exception& E) {
-        FErr << "qvgen4ctl: " << StageTag() << E.what() << '\n';
+    int Devices() {
+        std::string error;
+        const auto chips = QvListUsbChips(FReq.Usb.Vendor, FReq.Usb.Product, error);
+        if (!error.empty()) {
+            FErr << "qvgen4ctl: cannot list the USB devices: " << error << '\n';
+            return QvCtlExitFailure;
+        }
+        for (const TQvUsbChip& chip : chips) {
+            if (FReq.Usb.Matches(chip)) {
+                FOut << chip.Line() << '\n';
+            }
+        }
+        return QvCtlExitOk;
+    }
+
+    int Fail(const std::exception& E, const TQvGen4& Gen) {
+        FErr << "qvgen4ctl: " << StageTag() << QvCtlFailureText(E, Gen) << '\n';
         return QvCtlExitFailure;
     }
 
@@ -221,7 +238,7 @@ private:
     // The device's link, wrapped for --trace. The monitor lines come from the virtual
     // instrument: the device itself, or for USB a second one that only decodes the same bytes.
     std::unique_ptr<TQvGen4Link> OpenDeviceLink() {
-        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device);
+        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device, FReq.Usb);
         std::shared_ptr<TQvVirtualInstrument> decoder;
         if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
             FVirtual = virtualLink->Instrument();
@@ -312,7 +329,7 @@ private:
             try {
                 Poll(*tuning);
             } catch (const EQvGen4Error& e) {
-                return Fail(e);
+                return Fail(e, gen);
             }
         }
         // Leave the instrument running: close only the port. The generator then counts as
@@ -400,6 +417,16 @@ bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
     }
     Err << '\n';
     return false;
+}
+
+std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
+    std::string text = E.what();
+    const TQvGen4Link* link = Gen.Link();
+    if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
+        !link->LastErrorText().empty()) {
+        text += ": " + link->LastErrorText();
+    }
+    return text;
 }
 
 int QvCtlRun(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {

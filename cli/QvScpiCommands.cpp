@@ -782,9 +782,9 @@ std::string QvScpiMarkdown() {
           "name error, -350 "
           "queue overflow, -363 input buffer overrun (a line over 64 KiB); and the device's own: "
           "100 link or update failure, 101 settings file "
-          "failure, 102 no polling timer (with the generator's Russian message), 200 "
-          "over-modulation. A message that repeats a client's bytes shows those that are not "
-          "UTF-8 text as `\\xHH`.\n";
+          "failure, 102 no polling timer (with the generator's Russian message; after a link "
+          "failure, the link's own reason follows it), 200 over-modulation. A message that "
+          "repeats a client's bytes shows those that are not UTF-8 text as `\\xHH`.\n";
     md << "\n## Connections\n\n"
           "The server listens on the address of `--listen` only (the loopback address unless "
           "told otherwise), with every protocol below, and all of them share one session: one "

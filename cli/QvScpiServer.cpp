@@ -173,7 +173,7 @@ private:
     }
 
     std::unique_ptr<TQvGen4Link> OpenLink() {
-        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device);
+        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device, FReq.Usb);
         if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
             FVirtual = virtualLink->Instrument();
             // The ADC input is sampled at the instrument's time: the server's running time.
@@ -245,7 +245,7 @@ private:
             gen.SetAutoUpdate(true); // the first cycle: the instrument as the set-up says
         } catch (const EQvGen4Error& e) {
             // The server still runs: the next command line tries the instrument again.
-            FErr << "qvgen4ctl: " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << QvCtlFailureText(e, gen) << '\n';
         }
         return true;
     }

@@ -1,5 +1,7 @@
 #include "QvScpiSession.h"
 
+#include "QvCtlRun.h"
+
 #include "QvCtlPaths.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
@@ -373,7 +375,7 @@ void TQvScpiSession::ReportFailure(const std::exception& E) {
         } else if (dynamic_cast<const EQvGen4OutOfResources*>(&E)) {
             PushError(QvScpiNoResources, E.what());
         } else if (dynamic_cast<const EQvGen4Error*>(&E)) {
-            PushError(QvScpiDeviceFailure, E.what());
+            PushError(QvScpiDeviceFailure, QvCtlFailureText(E, FGen));
         } else {
             PushError(QvScpiExecutionError, std::string("Execution error; ") + E.what());
         }

@@ -10,7 +10,7 @@ const char* DeviceKey(TQvDevice Device) {
 
 TQvDevice DeviceFromKey(const std::string& Key) {
     std::string key;
-    for (char c : Key) {
+    for (char c : Key.substr(0, Key.find(':'))) {
         key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     return key == "virtual" ? TQvDevice::Virtual : TQvDevice::Usb;
@@ -25,11 +25,41 @@ std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key) {
     return std::nullopt;
 }
 
-std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device) {
+std::string TQvDeviceSpec::Text() const {
+    const std::string usb = Device == TQvDevice::Usb ? Usb.Text() : std::string();
+    return usb.empty() ? DeviceKey(Device) : std::string(DeviceKey(Device)) + ":" + usb;
+}
+
+std::optional<TQvDeviceSpec> TQvDeviceSpec::Parse(const std::string& Text, std::string& Error) {
+    const std::size_t colon = Text.find(':');
+    const auto device = DeviceFromExactKey(Text.substr(0, colon));
+    if (!device) {
+        Error = "expected usb, usb:KEY=VALUE,… or virtual, got '" + Text + "'";
+        return std::nullopt;
+    }
+    TQvDeviceSpec spec{.Device = *device, .Usb = {}};
+    if (colon == std::string::npos) {
+        return spec;
+    }
+    if (*device != TQvDevice::Usb) {
+        Error = "only usb takes a choice of chip, got '" + Text + "'";
+        return std::nullopt;
+    }
+    auto usb = TQvUsbSelect::Parse(Text.substr(colon + 1), Error);
+    if (!usb) {
+        return std::nullopt;
+    }
+    spec.Usb = *usb;
+    return spec;
+}
+
+std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device, const TQvUsbSelect& Usb) {
     if (Device == TQvDevice::Virtual) {
         return QvMakeVirtualLink(std::make_shared<TQvVirtualInstrument>());
     }
-    return std::make_unique<TQvFtdiLink>();
+    TQvFtdiLink::TSettings settings;
+    settings.Select = Usb;
+    return std::make_unique<TQvFtdiLink>(settings);
 }
 
 std::shared_ptr<std::FILE> OpenTraceLog(const std::string& Path) {

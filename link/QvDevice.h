@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QvGen4Link.h"
+#include "QvUsbChips.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,9 +20,22 @@ TQvDevice DeviceFromKey(const std::string& Key);
 // Read from a command line: the exact name only.
 std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key);
 
-// The first FTDI device through libftdi1, or a new virtual instrument behind a TQvVirtualLink
+// A device and, for USB, which chip: "usb", "virtual", "usb:serial=QV4TN001", "usb:bus=1-2",
+// "usb:desc=FT232R USB UART,vendor=0403,product=6015". The same text in --device and in
+// Common/Device of the INI file.
+struct TQvDeviceSpec {
+    TQvDevice Device = TQvDevice::Usb;
+    TQvUsbSelect Usb;
+
+    std::string Text() const;
+    // nullopt and the reason in Error for anything else than the forms above.
+    static std::optional<TQvDeviceSpec> Parse(const std::string& Text, std::string& Error);
+    bool operator==(const TQvDeviceSpec&) const = default;
+};
+
+// The FTDI chip Usb selects through libftdi1, or a new virtual instrument behind a TQvVirtualLink
 // (whose Instrument() the host may keep to watch it).
-std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device);
+std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device, const TQvUsbSelect& Usb = {});
 
 // Opens a command log for appending; null when it cannot be opened.
 std::shared_ptr<std::FILE> OpenTraceLog(const std::string& Path);

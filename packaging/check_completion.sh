@@ -35,12 +35,13 @@ expect "--help" --h
 expect "--device" frames --dev
 expect "--count" adc --cou
 expect "virtual" apply --device v
+expect "serial=" apply --device usb:se
 expect "ChA.Mode=" frames ChA.Mo
 expect "ChB.LFM.FreqTop=" show ChB.LFM.FreqT
 expect "ChA.DDSMod.Ph1= ChA.DDSMod.Ph2= ChA.DDSMod.Ph3= ChA.DDSMod.Ph4=" frames --load x.qvg ChA.DDSMod.Ph
 expect "UseExtRefFreq=" frames ChA.Mode=QGMdC_gen -- UseE
 # Every command the help lists is offered on an empty word.
-for c in frames show save apply adc; do
+for c in frames show save devices apply adc; do
     [[ " $(complete_words "") " == *" $c "* ]] || { echo "command $c not offered"; failed=1; }
 done
 exit $failed

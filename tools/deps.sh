@@ -11,7 +11,9 @@ pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev lib
       # of the discovery tests, the service's unit check
       lxi-tools libavahi-client-dev iproute2 util-linux systemd
       # the mDNS and rpcbind tests run private daemons inside a network namespace
-      avahi-daemon avahi-utils dbus rpcbind)
+      avahi-daemon avahi-utils dbus rpcbind
+      # the USB path's tests: an FTDI chip emulated below libusb (tests/usb)
+      umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

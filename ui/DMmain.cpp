@@ -123,7 +123,8 @@ void TDMmain::ApplyGenOptions() {
 }
 
 std::unique_ptr<TQvGen4Link> TDMmain::MakeLink(TQvDevice Device) const {
-    auto link = FSetup.LinkFactory ? FSetup.LinkFactory(Device) : MakeDeviceLink(Device);
+    auto link =
+        FSetup.LinkFactory ? FSetup.LinkFactory(Device) : MakeDeviceLink(Device, DeviceSpec().Usb);
     if (FSetup.TraceLog) {
         link = WrapInTraceLog(std::move(link), FSetup.TraceLog);
     }
@@ -138,16 +139,33 @@ TQvDevice TDMmain::Device() const {
     return FSetup.DeviceOverride ? *FSetup.DeviceOverride : StoredDevice();
 }
 
+TQvDeviceSpec TDMmain::DeviceSpec() const {
+    std::string error;
+    // A text this version cannot read means the USB instrument, as the device key alone does.
+    TQvDeviceSpec spec =
+        (optDevice ? TQvDeviceSpec::Parse(optDevice->Value(), error) : std::nullopt)
+            .value_or(TQvDeviceSpec{});
+    spec.Device = Device();
+    return spec;
+}
+
 void TDMmain::SetDevice(TQvDevice Device) {
-    const TQvDevice before = this->Device();
-    optDevice->SetValue(DeviceKey(Device));
+    TQvDeviceSpec spec = DeviceSpec();
+    spec.Device = Device;
+    SetDevice(spec);
+}
+
+void TDMmain::SetDevice(const TQvDeviceSpec& Spec) {
+    const TQvDeviceSpec before = DeviceSpec();
+    optDevice->SetValue(Spec.Text());
     FSetup.DeviceOverride.reset();
-    if (before == Device) {
+    if (before.Device == Spec.Device &&
+        (Spec.Device == TQvDevice::Virtual || before.Usb == Spec.Usb)) {
         return;
     }
     const bool wasActive = QvGen.Active() || FWaiting;
     SetGenActive(false);
-    QvGen.SetLink(MakeLink(Device));
+    QvGen.SetLink(MakeLink(Spec.Device));
     emit DeviceChanged();
     if (wasActive) {
         SetGenActive(true);

@@ -89,9 +89,13 @@ public:
 
     // The device in use: the --virtual choice for this run, else Common/Device.
     TQvDevice Device() const;
+    // The device in use with its choice of USB chip ("usb:serial=…" in Common/Device).
+    TQvDeviceSpec DeviceSpec() const;
     // Chooses the device from the options dialog: stored in Common/Device, the run's override
-    // dropped, and the link exchanged (reconnecting when the generator was connected).
+    // dropped, and the link exchanged (reconnecting when the generator was connected). A USB
+    // device keeps the chip chosen before.
     void SetDevice(TQvDevice Device);
+    void SetDevice(const TQvDeviceSpec& Spec);
     // The device stored in Common/Device.
     TQvDevice StoredDevice() const;
     // The virtual instrument the generator talks to (also behind the command log), or null when
@@ -138,7 +142,7 @@ public:
     TQvAppDblOption* optRefFreq = nullptr;      // Gen/RefFreq, MHz
     TQvAppIntOption* optFreqScale = nullptr;    // Gen/FreqScale
     TQvAppBoolOption* optUseExtFreq = nullptr;  // Gen/UseExtFreq: external reference
-    TQvAppStrOption* optDevice = nullptr;       // Common/Device: "usb" or "virtual"
+    TQvAppStrOption* optDevice = nullptr;       // Common/Device: "usb[:serial=…]" or "virtual"
     TQvAppStrOption* optHomePage = nullptr;     // Common/HomePage: empty for the help's start
     // Recent/File1…File8: the set-up files last opened or saved, newest first.
     std::array<TQvAppStrOption*, 8> optRecentFiles{};

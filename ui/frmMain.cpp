@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -412,9 +413,53 @@ void TfrmMain::WhenStarted(std::function<void()> Step) {
 
 void TfrmMain::SetGenConnection(bool On) {
     DM.SetGenActive(On);
+    if (On && !QvGen.Active() && AskForChip()) {
+        DM.SetGenActive(true);
+    }
     if (QvGen.Active() != On) {
         ShowConnectionFailure(On);
     }
+}
+
+bool TfrmMain::AskForChip() {
+    const TQvDeviceSpec spec = DM.DeviceSpec();
+    if (spec.Device != TQvDevice::Usb || spec.Usb.NamesChip() ||
+        QvGen.Status() != FT_DEVICE_NOT_OPENED) {
+        return false;
+    }
+    std::string error;
+    std::vector<TQvUsbChip> chips;
+    QStringList items;
+    for (TQvUsbChip& c : QvListUsbChips(spec.Usb.Vendor, spec.Usb.Product, error)) {
+        if (spec.Usb.Matches(c) && !c.Busy) {
+            items << QString::fromStdString(c.Line());
+            chips.push_back(std::move(c));
+        }
+    }
+    if (chips.size() < 2) {
+        return false; // nothing to choose between: the failure speaks for itself
+    }
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgChooseChip"));
+    dialog.setWindowTitle(QStringLiteral("Подключение к устройству"));
+    dialog.setLabelText(QStringLiteral("Подключено несколько микросхем FTDI. Какая из них — "
+                                       "генератор? Выбор запоминается (Параметры, Устройство)."));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    const auto chosen =
+        static_cast<std::size_t>(std::max<qsizetype>(0, items.indexOf(dialog.textValue())));
+    TQvDeviceSpec named = spec;
+    if (chips[chosen].Serial.empty()) {
+        named.Usb.BusPath = chips[chosen].BusPath;
+    } else {
+        named.Usb.Serial = chips[chosen].Serial;
+    }
+    DM.SetDevice(named);
+    DM.QvAppOptionsRep.SaveOptions();
+    return true;
 }
 
 void TfrmMain::ShowConnectionFailure(bool On) {

@@ -129,6 +129,9 @@ private:
     void UpdateTitle();
     bool AskToSaveSetUp();
     void ShowConnectionFailure(bool On);
+    // Connecting found several FTDI chips and none chosen: asks which one is the instrument and
+    // stores the choice. False when there was nothing to ask or the operator declined.
+    bool AskForChip();
     void ShowInstrumentLost(const QString& Reason);
     void BuildSignalViews();
     void act_VirtualGenUpdate();

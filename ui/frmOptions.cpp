@@ -8,7 +8,9 @@
 #include "QvRoutines.h"
 #include "QvStyle.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -172,9 +174,30 @@ QWidget* TfrmOptions::BuildCommonPage() {
     rdBtn_dev_USB->setObjectName(QStringLiteral("rdBtn_dev_USB"));
     rdBtn_dev_Virtual = new QRadioButton(QStringLiteral("Виртуальный генератор"));
     rdBtn_dev_Virtual->setObjectName(QStringLiteral("rdBtn_dev_Virtual"));
+    cmbBox_dev_Chip = new QComboBox;
+    cmbBox_dev_Chip->setObjectName(QStringLiteral("cmbBox_dev_Chip"));
+    btn_dev_Refresh = new QPushButton(QStringLiteral("Обновить список"));
+    btn_dev_Refresh->setObjectName(QStringLiteral("btn_dev_Refresh"));
     auto* device = new QVBoxLayout(grpBox_Device);
     device->addWidget(rdBtn_dev_USB);
+    // The chips' lines are long: the field takes the width there is, its list shows them whole.
+    cmbBox_dev_Chip->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbBox_dev_Chip->setMinimumContentsLength(16);
+    auto* chip = new QGridLayout;
+    chip->addWidget(Buddy(QStringLiteral("Микросхема"), cmbBox_dev_Chip), 0, 0);
+    chip->addWidget(cmbBox_dev_Chip, 0, 1);
+    chip->addWidget(btn_dev_Refresh, 1, 1, Qt::AlignLeft);
+    chip->setColumnStretch(1, 1);
+    device->addLayout(chip);
     device->addWidget(rdBtn_dev_Virtual);
+    connect(rdBtn_dev_USB, &QRadioButton::toggled, cmbBox_dev_Chip, &QWidget::setEnabled);
+    connect(rdBtn_dev_USB, &QRadioButton::toggled, btn_dev_Refresh, &QWidget::setEnabled);
+    connect(btn_dev_Refresh, &QPushButton::clicked, this, Guarded([this](bool) {
+                std::string error;
+                const auto chosen = TQvUsbSelect::Parse(
+                    cmbBox_dev_Chip->currentData().toString().toStdString(), error);
+                FillChipList(chosen.value_or(TQvUsbSelect{}));
+            }));
     auto* commonLayout = new QVBoxLayout(pageCommon);
     commonLayout->addWidget(ChBox_gen_UseExtRefFreq);
     commonLayout->addWidget(grpBox_RefFreq);
@@ -386,7 +409,31 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     FRefFreqTaken = edt_RefFreq->text();
     edtFreqScale->setValue(DM.optFreqScale->Value());
     (DM.Device() == TQvDevice::Virtual ? rdBtn_dev_Virtual : rdBtn_dev_USB)->setChecked(true);
+    cmbBox_dev_Chip->setEnabled(rdBtn_dev_USB->isChecked());
+    btn_dev_Refresh->setEnabled(rdBtn_dev_USB->isChecked());
+    FillChipList(DM.DeviceSpec().Usb);
     UpdateGenFreqLabel();
+}
+
+void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
+    // The item data is the selection's text after "usb:", without the ids looked for.
+    TQvUsbSelect chosen = Chosen;
+    chosen.Vendor = chosen.Product = 0;
+    const QString chosenText = QString::fromStdString(chosen.Text());
+    cmbBox_dev_Chip->clear();
+    cmbBox_dev_Chip->addItem(QStringLiteral("Единственная подключённая"), QString());
+    std::string error;
+    for (const TQvUsbChip& c : QvListUsbChips(Chosen.Vendor, Chosen.Product, error)) {
+        TQvUsbSelect s;
+        (c.Serial.empty() ? s.BusPath : s.Serial) = c.Serial.empty() ? c.BusPath : c.Serial;
+        cmbBox_dev_Chip->addItem(QString::fromStdString(c.Line()),
+                                 QString::fromStdString(s.Text()));
+    }
+    if (!chosenText.isEmpty() && cmbBox_dev_Chip->findData(chosenText) < 0) {
+        cmbBox_dev_Chip->addItem(chosenText + QStringLiteral(" (не подключена)"), chosenText);
+    }
+    cmbBox_dev_Chip->setCurrentIndex(std::max(0, cmbBox_dev_Chip->findData(chosenText)));
+    cmbBox_dev_Chip->view()->setMinimumWidth(cmbBox_dev_Chip->view()->sizeHintForColumn(0) + 16);
 }
 
 void TfrmOptions::ControlsToOptions(bool Save) {
@@ -405,11 +452,21 @@ void TfrmOptions::ControlsToOptions(bool Save) {
         TQvGen4UpdateBatch batch(DM.QvGen);
         DM.ApplyGenOptions();
     }
-    const TQvDevice device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
+    TQvDeviceSpec spec = DM.DeviceSpec();
+    spec.Device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
+    if (spec.Device == TQvDevice::Usb) {
+        std::string error;
+        TQvUsbSelect chip =
+            TQvUsbSelect::Parse(cmbBox_dev_Chip->currentData().toString().toStdString(), error)
+                .value_or(TQvUsbSelect{});
+        chip.Vendor = spec.Usb.Vendor; // the ids looked for are kept from the INI file
+        chip.Product = spec.Usb.Product;
+        spec.Usb = chip;
+    }
     // Only an actual change of the device is stored, so that a run with --virtual leaves the
     // stored choice alone when the operator confirms the dialog unchanged.
-    if (device != DM.Device()) {
-        DM.SetDevice(device);
+    if (!(spec == DM.DeviceSpec())) {
+        DM.SetDevice(spec);
     }
     if (Save) {
         DM.QvAppOptionsRep.SaveOptions();

@@ -3,6 +3,8 @@
 // write the options back, apply them to the generator and save them.
 #pragma once
 
+#include "QvUsbChips.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,6 +14,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -54,6 +57,10 @@ public:
     QGroupBox* grpBox_Device;
     QRadioButton* rdBtn_dev_USB;
     QRadioButton* rdBtn_dev_Virtual;
+    // Which FTDI chip is the instrument: the only one plugged in, or one named by serial number
+    // (bus path when it has none); the list is read again on btn_dev_Refresh.
+    QComboBox* cmbBox_dev_Chip;
+    QPushButton* btn_dev_Refresh;
     TQvColorBox* clrBox_clr_chA_NameText;
     TQvColorBox* clrBox_clr_chA_On;
     TQvColorBox* clrBox_clr_chA_Off;
@@ -67,6 +74,8 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
+    // Fills cmbBox_dev_Chip with the chips plugged in and Chosen (the selection stored).
+    void FillChipList(const TQvUsbSelect& Chosen);
     void BuildCategoryTree();
     void BuildSections();
     QWidget* BuildCommonPage();

@@ -42,8 +42,11 @@ public:
     explicit TServeProcess(std::vector<std::string> Extra = {},
                            const std::string& Listen = "127.0.0.1:0") {
         FErrPath = CtlTempPath("serve_err" + std::to_string(Serial()++));
-        std::vector<std::string> all{QVGEN4CTL_PATH, "serve",    "--device",
-                                     "virtual",      "--listen", Listen};
+        std::vector<std::string> all{QVGEN4CTL_PATH, "serve", "--listen", Listen};
+        // The virtual instrument unless the test names a device.
+        if (std::find(Extra.begin(), Extra.end(), "--device") == Extra.end()) {
+            all.insert(all.end(), {"--device", "virtual"});
+        }
         all.insert(all.end(), Extra.begin(), Extra.end());
         // Port 111 belongs to the machine: only tests that ask for a port mapper get one.
         if (std::find(Extra.begin(), Extra.end(), "--portmap") == Extra.end()) {

@@ -773,24 +773,27 @@ TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
         std::vector<std::string> Err;
     };
     const std::string WriteCmd = "Ошибка при записи команды в FTPort";
+    // After the model's message, the link's own reason (a short write with success has none).
+    const std::string WriteFailed = WriteCmd + ": virtual instrument: Write returned FT_IO_ERROR";
     const TCase cases[] = {
         {{"apply", "--device", "virtual", "--fault", "no-device", "ChA.Mode=QGMdC_gen"},
          {"qvgen4ctl: cannot open the device (status 2): virtual instrument: Open returned "
           "FT_DEVICE_NOT_FOUND"}},
         {{"apply", "--device", "virtual", "--fault=write-error@4", "ChA.Mode=QGMdC_gen"},
-         {"qvgen4ctl: " + WriteCmd}},
+         {"qvgen4ctl: " + WriteFailed}},
         {{"apply", "--device", "virtual", "--fault", "short-write:2@1", "ChA.Mode=QGMdC_gen"},
          {"qvgen4ctl: " + WriteCmd}},
         // Writes count from the first of the session, across stages: stage 1 has 6.
         {Staged({"apply", "--device", "virtual", "--fault", "write-error@8"},
                 {{"ChA.Mode=QGMdC_gen"}, {"ChA.Frequency=2000"}}),
-         {"qvgen4ctl: stage 2: " + WriteCmd}},
+         {"qvgen4ctl: stage 2: " + WriteFailed}},
         // Gone after two frames: every later stage fails too, each reported.
         {Staged({"apply", "--device", "virtual", "--fault", "pull-out@2"},
                 {{"ChA.Mode=QGMdC_gen"}, {}}),
-         {"qvgen4ctl: stage 1: " + WriteCmd, "qvgen4ctl: stage 2: " + WriteCmd}},
+         {"qvgen4ctl: stage 1: " + WriteFailed, "qvgen4ctl: stage 2: " + WriteFailed}},
         {{"adc", "--device", "virtual", "--fault", "silent-reads", "ChA.Mode=QGMdC_tuning"},
-         {"qvgen4ctl: Ошибка при чтении данных из FTPort"}},
+         {"qvgen4ctl: Ошибка при чтении данных из FTPort: virtual instrument: Read returned "
+          "FT_IO_ERROR"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -290,7 +290,9 @@ TEST_F(ScpiSession, QueueOverflowKeepsTheFirstErrorsAndSaysSo) {
 TEST_F(ScpiSession, AFailingInstrumentGivesADeviceErrorAndTheNextLineWorks) {
     Link->FailWrite(Link->Writes().size(), FT_IO_ERROR); // the next write
     EXPECT_EQ(Ask("FREQ 2MHZ;*OPC?"), "1");
-    EXPECT_EQ(Ask("SYST:ERR?"), "100,\"Ошибка при записи команды в FTPort\"");
+    // The model's message, then the link's reason.
+    EXPECT_EQ(Ask("SYST:ERR?"), "100,\"Ошибка при записи команды в FTPort: injected fault: Write "
+                                "returned FT_IO_ERROR\"");
     EXPECT_EQ(Ask("FREQ 3MHZ;*OPC?;:SYST:ERR?"), "1;0,\"No error\"");
 }
 

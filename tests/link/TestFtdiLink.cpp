@@ -2,8 +2,13 @@
 // says, and that a read of a silent device ends at its deadline.
 #include "QvFtdiCalls.h"
 #include "QvFtdiLink.h"
+#include "QvGen4.h"
+#include "QvGen4Errors.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 #include <cstdint>
 #include <functional>
@@ -14,11 +19,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One FTDI chip as libftdi would show it. Every field is a knob of a test.
+// FTDI chips as libftdi would show them. Every field is a knob of a test.
 struct TFakeFtdi {
     bool NoContext = false; // ftdi_new fails
-    int Found = 1;          // what ftdi_usb_find_all returns
-    int OpenRc = 0, BaudRc = 0, LatencyRc = 0, CloseRc = 0, WriteRc = 0;
+    int Found = 1;          // what ftdi_usb_find_all returns: <0 fails, else the chips found
+    // The chips plugged in; the first Found of them are listed.
+    std::vector<TQvUsbChip> Chips{{.BusPath = "1-2",
+                                   .Vendor = 0x0403,
+                                   .Product = 0x6001,
+                                   .Manufacturer = "FTDI",
+                                   .Description = "FT232R USB UART",
+                                   .Serial = "QV1"}};
+    int OpenRc = 0, BaudRc = 0, LatencyRc = 0, CloseRc = 0;
+    int WriteRc = 0;                   // libusb's status of a bulk write
+    std::optional<int> WriteTransfers; // bytes it took; all when unset
+    std::vector<std::vector<std::uint8_t>> Writes;
+    int Flushes = 0;
+    int Latency = -1;
+    libusb_device* Opened = nullptr;
     const char* ErrorString = nullptr; // what ftdi_get_error_string says
     // Each read call takes ReadTakes of the fake clock and returns the next entry (0 when none
     // are left: nothing arrived within libftdi's own USB time-out).
@@ -32,8 +50,13 @@ struct TFakeFtdi {
     std::chrono::steady_clock::time_point Time{};
 
     ftdi_context Ctx{};
-    ftdi_device_list Device{};
+    std::vector<ftdi_device_list> Devices{8};
+    std::uint8_t NextByte = 0xA0; // each byte read is one more: pieces show their order
     TQvFtdiCalls Calls;
+
+    static libusb_device* DeviceOf(std::size_t I) {
+        return reinterpret_cast<libusb_device*>(I + 1); // never dereferenced
+    }
 
     TFakeFtdi() {
         Calls.New = [this]() -> ftdi_context* {
@@ -45,22 +68,43 @@ struct TFakeFtdi {
         };
         Calls.Free = [this](ftdi_context*) { --Contexts; };
         Calls.UsbFindAll = [this](ftdi_context*, ftdi_device_list** List, int, int) {
-            *List = Found > 0 ? &Device : nullptr;
+            const int n = std::min<int>(Found, static_cast<int>(Chips.size()));
+            for (int i = 0; i < n; ++i) {
+                Devices[i].dev = DeviceOf(static_cast<std::size_t>(i));
+                Devices[i].next = i + 1 < n ? &Devices[i + 1] : nullptr;
+            }
+            *List = n > 0 ? Devices.data() : nullptr;
             return Found;
         };
         Calls.ListFree = [](ftdi_device_list** List) { *List = nullptr; };
-        Calls.UsbOpenDev = [this](ftdi_context*, libusb_device*) { return OpenRc; };
+        Calls.Identify = [this](ftdi_context*, libusb_device* Dev) {
+            return Chips[reinterpret_cast<std::uintptr_t>(Dev) - 1];
+        };
+        Calls.UsbOpenDev = [this](ftdi_context*, libusb_device* Dev) {
+            Opened = Dev;
+            return OpenRc;
+        };
         Calls.SetBaudrate = [this](ftdi_context*, int Rate) {
             Baudrate = Rate;
             return BaudRc;
         };
-        Calls.SetLatencyTimer = [this](ftdi_context*, unsigned char) { return LatencyRc; };
+        Calls.SetLatencyTimer = [this](ftdi_context*, unsigned char Ms) {
+            Latency = Ms;
+            return LatencyRc;
+        };
+        Calls.TciFlush = [this](ftdi_context*) {
+            ++Flushes;
+            return 0;
+        };
         Calls.UsbClose = [this](ftdi_context*) {
             ++Closes;
             return CloseRc;
         };
-        Calls.WriteData = [this](ftdi_context*, const unsigned char*, int Size) {
-            return WriteRc ? WriteRc : Size;
+        Calls.BulkWrite = [this](ftdi_context*, const unsigned char* Buf, int Size,
+                                 int& Transferred) {
+            Transferred = std::min(Size, WriteTransfers.value_or(Size));
+            Writes.emplace_back(Buf, Buf + Transferred);
+            return WriteRc;
         };
         Calls.ReadData = [this](ftdi_context*, unsigned char* Buf, int Size) {
             if (Reads == 100) {
@@ -71,7 +115,7 @@ struct TFakeFtdi {
             const int rc = Reads < static_cast<int>(ReadRcs.size()) ? ReadRcs[Reads] : 0;
             ++Reads;
             for (int i = 0; i < std::min(rc, Size); ++i) {
-                Buf[i] = static_cast<unsigned char>(0xA0 + i);
+                Buf[i] = NextByte++;
             }
             return rc;
         };
@@ -137,8 +181,111 @@ INSTANTIATE_TEST_SUITE_P(
                                     f.BaudRc = -1;
                                     f.ErrorString = "setting new baudrate failed";
                                 },
-                                FT_IO_ERROR, "setting new baudrate failed", 1}),
+                                FT_IO_ERROR, "setting new baudrate failed", 1},
+                      // Never a guess between chips: the operator gets the list to choose from.
+                      TOpenCase{"SeveralChips",
+                                [](TFakeFtdi& f) {
+                                    f.Found = 2;
+                                    f.Chips.push_back(f.Chips[0]);
+                                    f.Chips[1].BusPath = "1-3";
+                                    f.Chips[1].Serial = "A5XK3RJT";
+                                },
+                                FT_DEVICE_NOT_OPENED,
+                                "several FTDI devices are plugged in; choose one by serial number, "
+                                "description or bus path:\n"
+                                "  1-2  0403:6001  FTDI  FT232R USB UART  serial QV1\n"
+                                "  1-3  0403:6001  FTDI  FT232R USB UART  serial A5XK3RJT",
+                                0},
+                      TOpenCase{"HeldByAnotherProgram",
+                                [](TFakeFtdi& f) { f.Chips[0].Busy = true; }, FT_DEVICE_NOT_OPENED,
+                                "the FTDI device is in use by another program: 1-2  0403:6001  "
+                                "FTDI  FT232R USB UART  serial QV1  (in use by another program)",
+                                0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(FtdiLink, OpensTheChipTheSelectionNames) {
+    TFakeFtdi fake;
+    fake.Found = 3;
+    fake.Chips = {fake.Chips[0], fake.Chips[0], fake.Chips[0]};
+    fake.Chips[1].Serial = "QV2";
+    fake.Chips[1].BusPath = "1-4.1";
+    fake.Chips[2].Description = "Cable";
+    fake.Chips[2].Serial = "QV3";
+    struct TCase {
+        const char* Select;
+        std::size_t Chip;
+    };
+    for (const TCase& c : {TCase{"serial=QV2", 1}, TCase{"bus=1-4.1", 1}, TCase{"desc=Cable", 2},
+                           TCase{"serial=QV1,desc=FT232R USB UART", 0}}) {
+        std::string error;
+        TQvFtdiLink::TSettings settings = Settings();
+        settings.Select = *TQvUsbSelect::Parse(c.Select, error);
+        TQvFtdiLink link(settings, fake.Calls);
+        EXPECT_EQ(link.Open(), FT_OK) << c.Select << ": " << link.LastErrorText();
+        EXPECT_EQ(fake.Opened, TFakeFtdi::DeviceOf(c.Chip)) << c.Select;
+    }
+    std::string error;
+    TQvFtdiLink::TSettings settings = Settings();
+    settings.Select = *TQvUsbSelect::Parse("serial=QV9", error);
+    TQvFtdiLink link(settings, fake.Calls);
+    EXPECT_EQ(link.Open(), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(link.LastErrorText(), "no FTDI device with serial=QV9");
+}
+
+TEST(FtdiLink, SelectionText) {
+    struct TCase {
+        const char* Text;
+        const char* Canonical; // nullptr: refused
+    };
+    for (const TCase& c :
+         {TCase{"", ""}, TCase{"serial=QV1", "serial=QV1"},
+          TCase{"product=6015,bus=1-2,vendor=0403", "bus=1-2,vendor=0403,product=6015"},
+          TCase{"desc=FT232R USB UART", "desc=FT232R USB UART"}, TCase{"serial=", nullptr},
+          TCase{"port=2", nullptr}, TCase{"serial=A,serial=B", nullptr},
+          TCase{"vendor=10000", nullptr}, TCase{"vendor=xyz", nullptr},
+          TCase{"vendor=0", nullptr}}) {
+        std::string error;
+        const auto select = TQvUsbSelect::Parse(c.Text, error);
+        if (!c.Canonical) {
+            EXPECT_FALSE(select) << c.Text;
+            EXPECT_FALSE(error.empty()) << c.Text;
+            continue;
+        }
+        ASSERT_TRUE(select) << c.Text << ": " << error;
+        EXPECT_EQ(select->Text(), c.Canonical);
+    }
+}
+
+// A bridge that takes only part of a write: the link says exactly how much went out, and the
+// model sends the rest before anything else, so the instrument sees whole frames again.
+TEST(FtdiLink, AWriteCutShortReportsWhatWentOutAndTheRestGoesFirst) {
+    TFakeFtdi fake;
+    auto link = std::make_unique<TQvFtdiLink>(Settings(), fake.Calls);
+    TQvFtdiLink& usb = *link;
+    const std::uint8_t frame[] = {0x04, 0x00, 0xA3, 0xD7, 0x09, 0x00};
+    ASSERT_EQ(usb.Open(), FT_OK);
+    fake.WriteRc = LIBUSB_ERROR_PIPE;
+    fake.WriteTransfers = 4;
+    std::uint32_t written = 0;
+    EXPECT_EQ(usb.Write(frame, sizeof frame, written), FT_IO_ERROR);
+    EXPECT_EQ(written, 4u);
+    ASSERT_EQ(usb.Close(), FT_OK);
+
+    fake.WriteRc = 0;
+    fake.WriteTransfers.reset();
+    TQvGen4 gen(std::move(link), std::make_unique<TQvGen4ManualTicks>());
+    gen.SetActive(true);
+    ASSERT_TRUE(gen.Active());
+    fake.Writes.clear();
+    fake.WriteRc = LIBUSB_ERROR_PIPE;
+    fake.WriteTransfers = 4;
+    EXPECT_THROW(gen.WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_Reset)), EQvGen4Error);
+    fake.WriteRc = 0;
+    fake.WriteTransfers.reset();
+    gen.WriteCmdFTPort(TQvGen4Cmd(QGCN_A, QGC_UpdateDDSs));
+    EXPECT_EQ(fake.Writes, (std::vector<std::vector<std::uint8_t>>{
+                               {0xF0, 0, 0, 0}, {0, 0}, {0x7F, 0, 0, 0, 0, 0}}));
+}
 
 TEST(FtdiLink, OpenUsesTheSettingsAndCloseFreesTheContext) {
     TFakeFtdi fake;
@@ -147,6 +294,7 @@ TEST(FtdiLink, OpenUsesTheSettingsAndCloseFreesTheContext) {
     TQvFtdiLink link(settings, fake.Calls);
     ASSERT_EQ(link.Open(), FT_OK);
     EXPECT_EQ(fake.Baudrate, 115200);
+    EXPECT_EQ(fake.Latency, 2) << "the link sets the chip's latency timer itself";
     EXPECT_EQ(fake.Contexts, 1);
     EXPECT_EQ(link.LastErrorText(), "");
     EXPECT_EQ(link.Close(), FT_OK);
@@ -161,15 +309,11 @@ TEST(FtdiLink, FailedTransfersSayWhatTheLibrarySaid) {
     const std::uint8_t frame[] = {0x04, 0x00, 0xA3, 0xD7, 0x09, 0x00};
     std::uint32_t done = 99;
 
-    fake.WriteRc = -1;
-    // A failure libftdi gives no words for still gets a reason.
-    EXPECT_EQ(link.Write(frame, sizeof frame, done), FT_IO_ERROR);
-    EXPECT_EQ(link.LastErrorText(), "FT_IO_ERROR");
-
-    fake.ErrorString = "usb bulk write failed";
+    fake.WriteRc = LIBUSB_ERROR_NO_DEVICE;
+    fake.WriteTransfers = 0;
     EXPECT_EQ(link.Write(frame, sizeof frame, done), FT_IO_ERROR);
     EXPECT_EQ(done, 0u);
-    EXPECT_EQ(link.LastErrorText(), "usb bulk write failed");
+    EXPECT_EQ(link.LastErrorText(), "usb bulk write failed: LIBUSB_ERROR_NO_DEVICE");
 
     fake.ReadRcs = {-1};
     fake.ErrorString = "usb bulk read failed";
@@ -178,11 +322,13 @@ TEST(FtdiLink, FailedTransfersSayWhatTheLibrarySaid) {
     EXPECT_EQ(done, 0u);
     EXPECT_EQ(link.LastErrorText(), "usb bulk read failed");
 
+    // A chip pulled out cannot release its interface, but libftdi has closed the handle all
+    // the same: the port is closed, and it can be opened again.
     fake.CloseRc = -1;
     fake.ErrorString = "usb_release failed";
-    EXPECT_EQ(link.Close(), FT_IO_ERROR);
-    EXPECT_EQ(link.LastErrorText(), "usb_release failed");
+    EXPECT_EQ(link.Close(), FT_OK);
     EXPECT_EQ(fake.Contexts, 0);
+    EXPECT_EQ(link.Open(), FT_OK);
 }
 
 struct TReadCase {
@@ -213,12 +359,20 @@ TEST_P(FtdiRead, EndsWhenAllCameOrAtTheDeadline) {
     EXPECT_EQ(fake.Reads, c.Reads);
     EXPECT_EQ(fake.Time - start, c.Elapsed);
     EXPECT_EQ(link.LastErrorText(), c.Status == FT_OK ? "" : "read timed out");
+    if (c.Status == FT_OK) {
+        // Each piece lands after the one before.
+        EXPECT_EQ(std::vector<std::uint8_t>(answer, answer + 4),
+                  (std::vector<std::uint8_t>{0xA0, 0xA1, 0xA2, 0xA3}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtdiRead,
     ::testing::Values(
         TReadCase{"AllAtOnce", {4}, 100ms, FT_OK, 4, 1, 100ms},
+        TReadCase{"InTwoPieces", {3, 1}, 100ms, FT_OK, 4, 2, 200ms},
+        // A USB transfer that timed out within the deadline only means nothing came yet.
+        TReadCase{"TransferTimedOut", {LIBUSB_ERROR_TIMEOUT, 4}, 100ms, FT_OK, 4, 2, 200ms},
         TReadCase{"ByteByByte", {1, 1, 1, 1}, 100ms, FT_OK, 4, 4, 400ms},
         // The last byte came after the deadline, but it came: the answer is whole.
         TReadCase{"LastByteLate", {1, 1, 1, 1}, 300ms, FT_OK, 4, 4, 1200ms},
