@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cmath>
+#include <utility>
 
 const char* DeviceCaption(TQvDevice Device) {
     return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
@@ -293,6 +294,9 @@ void TDMmain::RefreshPanels() {
         FrameChA->RefreshAfterUpdate();
         FrameChB->RefreshAfterUpdate();
     }
+    if (!FModelNotice.isEmpty()) {
+        emit ChannelChangedByModel(std::exchange(FModelNotice, QString()));
+    }
 }
 
 void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {
@@ -354,7 +358,9 @@ void TDMmain::QvGenChModeChange(TQvGen4Channel& Channel, bool ByCompat) {
     } else {
         return;
     }
-    emit ChannelChangedByModel(notice);
+    // Told after the cycle, when the panels show it (a question during the cycle would outlast
+    // the notice).
+    FModelNotice = notice;
 }
 
 void TDMmain::QvGenGenResponseWait(TQvGen4& Sender) {
@@ -370,7 +376,7 @@ void TDMmain::QvGenGenResponseWait(TQvGen4& Sender) {
         WhenIdle(this, [this] { EndBusy(); });
         return;
     }
-    if (now - FLastPaint < PaintEveryMs) {
+    if (now - FBusySince < PaintFromMs || now - FLastPaint < PaintEveryMs) {
         return;
     }
     if (!FBusyCursor && now - FBusySince >= BusyCursorAfterMs) {

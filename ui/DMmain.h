@@ -114,10 +114,13 @@ public:
     QTimer ReconnectTimer;
 
     // --- A long update cycle ---
-    // After each frame the generator waits for the instrument; every PaintEveryMs of a cycle the
-    // wait lets the window paint (no input, no socket), and from BusyCursorAfterMs on the cursor
-    // shows that the program is busy. The cycle's time is the generator's clock.
+    // After each frame the generator waits for the instrument; from PaintFromMs of a cycle on,
+    // every PaintEveryMs the wait lets the window paint (no input, no socket), and from
+    // BusyCursorAfterMs on the cursor shows that the program is busy. The cycle's time is the
+    // generator's clock.
     static constexpr std::uint32_t PaintEveryMs = 20;
+    // A short cycle (a reset, a carrier: up to two frames) is over before it would paint.
+    static constexpr std::uint32_t PaintFromMs = 40;
     static constexpr std::uint32_t BusyCursorAfterMs = 100;
     // True while the wait lets events through: timers that would start a cycle, or write to the
     // instrument, wait until the cycle has ended (InCycleWait).
@@ -198,6 +201,7 @@ private:
     };
     std::array<std::optional<TOverModulation>, 2> FOverModDeclined;
     std::uint64_t FCyclesEnded = 0;
+    QString FModelNotice; // what the model changed on a channel, told after the cycle
     // The busy period of a cycle: its start on the generator's clock, the last paint, whether
     // the busy cursor is shown.
     bool FBusy = false;

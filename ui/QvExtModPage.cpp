@@ -114,9 +114,12 @@ void TQvExtModPage::cmbBox_ExtModByPropertiesChange() {
 }
 
 void TQvExtModPage::chBox_ExtModA12PropertiesChange(QCheckBox* Sender) {
-    // The two options exclude each other; unchecking the other one is a change of its own.
+    // The two options exclude each other. The other one is unchecked quietly: its own pass would
+    // run a cycle with the mode this pass writes anyway, the same cycle twice.
     if (chBox_ExtModA12->isChecked() && chBox_ExtModAB1->isChecked()) {
-        (Sender == chBox_ExtModA12 ? chBox_ExtModAB1 : chBox_ExtModA12)->setChecked(false);
+        QCheckBox* other = Sender == chBox_ExtModA12 ? chBox_ExtModAB1 : chBox_ExtModA12;
+        const QSignalBlocker quiet(other);
+        other->setChecked(false);
     }
     ShowInput2Row();
     Panel.UpdateGenChannel();

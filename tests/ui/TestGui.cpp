@@ -925,7 +925,7 @@ void TestGui::OverModulationQuestion() {
     p.B().actCh_SetMode->trigger();
 
     p.Modal.Answer = QMessageBox::No;
-    gen.OnOverModulation(gen.ChB, 50);
+    gen.OnOverModulation(gen.ChB, 60);
     QCOMPARE(p.Modal.Boxes.back().Title, QStringLiteral("Внешняя модуляция"));
     QCOMPARE(p.Modal.Boxes.back().Text,
              QStringLiteral("Канал B.\nОбнаружено наличие перемодуляции.\nИсправить уровень "
@@ -934,6 +934,7 @@ void TestGui::OverModulationQuestion() {
     QCOMPARE(gen.ChB.Amplitude(), 100.0);
     QCOMPARE(p.B().edtAmpl->currentText(), QStringLiteral("0"));
 
+    // Another limit is another decision: asked again.
     p.Modal.Answer = QMessageBox::Yes;
     gen.OnOverModulation(gen.ChB, 50);
     QCOMPARE(gen.ChB.Amplitude(), 50.0);

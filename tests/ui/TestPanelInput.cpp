@@ -482,13 +482,19 @@ void TestPanelInput::LongCycleKeepsTheWindowAlive() {
     QVERIFY(busyCursor);
     // Once the message loop is idle again, the cursor is the operator's.
     QVERIFY(QTest::qWaitFor([] { return QApplication::overrideCursor() == nullptr; }));
-    // Ticking the shared input on channel A is one change too: one cycle.
+    // Ticking one external option on channel A is one change, also when it unticks the other:
+    // one cycle each.
     TypeAndEnter(LevelLine(p.A()), QStringLiteral("-20"));
     Choose(p.A().cmbBoxChMode, TframeCh::ItemExtMod);
-    const int before = p.Tap->Cycles;
-    Click(p.A().ExtModPage->chBox_ExtModAB1);
-    QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulationAB1);
-    QCOMPARE(p.Tap->Cycles, before + 1);
+    TQvExtModPage& ext = *p.A().ExtModPage;
+    for (QCheckBox* option : {ext.chBox_ExtModA12, ext.chBox_ExtModAB1, ext.chBox_ExtModA12}) {
+        const int before = p.Tap->Cycles;
+        Click(option);
+        QCOMPARE(p.Tap->Cycles, before + 1);
+        QVERIFY(option->isChecked());
+    }
+    QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulationA12);
+    QVERIFY(!ext.chBox_ExtModAB1->isChecked());
     QVERIFY(p.Boxes.isEmpty());
 }
 
