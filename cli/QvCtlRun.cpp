@@ -253,6 +253,9 @@ private:
             case TQvCtlFaultKind::PullOut:
                 Instr.PullOutAfterFrames(f.N);
                 break;
+            case TQvCtlFaultKind::Noise:
+                Instr.GarbleWrite(f.N);
+                break;
             }
         }
     }
@@ -300,7 +303,30 @@ private:
         if (FVirtual && FReq.Command == TQvCtlCommand::Apply) {
             FOut << FVirtual->SnapshotJson() << '\n';
         }
-        return cyclesDone ? Done() : QvCtlExitFailure;
+        if (!cyclesDone || ReportProtocolErrors()) {
+            return QvCtlExitFailure;
+        }
+        return Done();
+    }
+
+    // The virtual instrument refused bytes: whatever the cycles said, it does not do what was
+    // asked, so the run has failed. Reports each error (the first few); true when there was one.
+    bool ReportProtocolErrors() const {
+        if (!FVirtual || FVirtual->ProtocolErrorCount() == 0) {
+            return false;
+        }
+        constexpr std::size_t shown = 10;
+        std::size_t n = 0;
+        for (const TQvProtocolError& e : FVirtual->ProtocolErrors()) {
+            if (n++ == shown) {
+                break;
+            }
+            FErr << "qvgen4ctl: protocol error at byte " << e.Offset << ": " << e.Reason << '\n';
+        }
+        if (FVirtual->ProtocolErrorCount() > shown) {
+            FErr << "qvgen4ctl: " << FVirtual->ProtocolErrorCount() << " protocol errors in all\n";
+        }
+        return true;
     }
 
     // The channel the update cycle puts into tuning: channel A looked at first.

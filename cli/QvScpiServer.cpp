@@ -6,9 +6,11 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvMdns.h"
 #include "QvScpiSession.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
+#include "QvVxi11Server.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -80,7 +82,16 @@ public:
         }
         // First on stdout, before any trace line: scripts read the port from it.
         FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << std::endl;
+             << FServer.serverPort() << '\n';
+        if (FReq.Vxi11Port >= 0) {
+            FOut << "vxi-11 on " << FServer.serverAddress().toString().toStdString() << ':'
+                 << FVxi.CorePort() << '\n';
+        }
+        if (FVxi.PortmapPort() != 0) {
+            FOut << "portmap on " << FServer.serverAddress().toString().toStdString() << ':'
+                 << FVxi.PortmapPort() << '\n';
+        }
+        FOut.flush(); // the ports in one write: a reader of the first line has them all
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }
@@ -93,6 +104,11 @@ public:
         }
         TQvScpiSession session(*FGen, std::move(host));
         FSession = &session;
+        // A raw client that has just closed its side no longer holds the place.
+        FVxi.Start(session, [this] { return FClient && !ClientGone(); });
+        const auto mdns =
+            QvMdnsAnnounceServer(FServer.serverAddress(), FServer.serverPort(), FVxi.FindPort(),
+                                 session.Execute("*IDN?").value_or(""));
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
 
         QSocketNotifier stop(SignalFds[0], QSocketNotifier::Read);
@@ -101,6 +117,7 @@ public:
 
         // Stop: no new clients, the controlling one closed, the instrument reset.
         FServer.close();
+        FVxi.Close();
         if (FClient) {
             FClient->abort();
         }
@@ -138,6 +155,12 @@ private:
         if (!FServer.listen(address, port)) {
             FErr << "qvgen4ctl: cannot listen on " << FReq.Listen << ": "
                  << FServer.errorString().toStdString() << '\n';
+            return false;
+        }
+        // The LAN instrument protocol on the same address: reachable exactly where the raw
+        // socket is.
+        if (FReq.Vxi11Port >= 0 && !FVxi.Listen(address, static_cast<std::uint16_t>(FReq.Vxi11Port),
+                                                FReq.PortmapPort, FErr)) {
             return false;
         }
         return true;
@@ -244,7 +267,8 @@ private:
 
     void Accept() {
         while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            if (FClient && !ClientGone()) {
+            // A VXI-11 link holding the lock is the controller as much as a raw client is.
+            if ((FClient && !ClientGone()) || FVxi.InControl()) {
                 socket->write("-221,\"Settings conflict; another client is in control\"\n");
                 socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -327,6 +351,7 @@ private:
     std::ostream& FOut;
     std::ostream& FErr;
     QTcpServer FServer;
+    TQvVxi11Server FVxi;
     std::shared_ptr<TQvVirtualInstrument> FVirtual;
     std::function<void()> FBeforePoll;
     std::unique_ptr<TQvGen4> FGen;

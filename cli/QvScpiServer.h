@@ -12,6 +12,8 @@
 //   the instrument is free again; TCP keep-alive finds clients whose host has gone.
 // - A failure of the instrument becomes a SCPI error (positive code, the model's message).
 // - SIGINT and SIGTERM stop it: clients are closed, the port is closed, the instrument is reset.
+// - VXI-11, its port mapper and the mDNS announcement run beside the raw socket, on its address
+//   and session (QvVxi11Server.h, QvMdns.h); a VXI-11 link holding the lock is the controller.
 #pragma once
 
 #include "QvCtlArgs.h"

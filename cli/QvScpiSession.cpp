@@ -6,6 +6,7 @@
 #include "QvGen4StartValues.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -105,6 +106,15 @@ std::optional<double> RangeValue(const TQvScpiRow& Row, const std::string& Word)
         return Row.Range->Def;
     }
     return std::nullopt;
+}
+
+// A unit and the row's scale multiply in binary: 0.06 US reaches the model as
+// 59.99999999999999 ns, which the dwell counter cuts to 40 ns. Twelve significant digits, as the
+// answers are written, drop that residue and are finer than any property resolves.
+double WithoutResidue(double Value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.12g", Value);
+    return std::strtod(buf, nullptr);
 }
 
 // The parameter as a number of the row: its value in the row's unit, or the choice's value.
@@ -538,7 +548,7 @@ void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& 
             break;
         }
         case TQvCtlKind::Double:
-            wanted = model;
+            wanted = WithoutResidue(model);
             break;
         case TQvCtlKind::Enum:
             wanted = static_cast<std::int64_t>(value);

@@ -4,6 +4,7 @@
 
 #include "QvCtlRunner.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -41,6 +42,10 @@ public:
         std::vector<std::string> all{QVGEN4CTL_PATH, "serve",    "--device",
                                      "virtual",      "--listen", Listen};
         all.insert(all.end(), Extra.begin(), Extra.end());
+        // Port 111 belongs to the machine: only tests that ask for a port mapper get one.
+        if (std::find(Extra.begin(), Extra.end(), "--portmap") == Extra.end()) {
+            all.insert(all.end(), {"--portmap", "off"});
+        }
         std::vector<char*> argv;
         for (auto& a : all) {
             argv.push_back(a.data());
@@ -117,6 +122,26 @@ public:
         return FStdout;
     }
     std::string Err() const { return ReadWholeFile(FErrPath); }
+    // The port of a start-up line "NAME on ADDRESS:PORT" after the first one, 0 if none.
+    int PortOf(const std::string& Name) {
+        // Printed right after the first line; looked for within the usual wait.
+        std::string out = Stdout();
+        auto at = out.find(Name + " on ");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(SCPI_WAIT_MS);
+        while ((at == std::string::npos || out.find('\n', at) == std::string::npos) &&
+               std::chrono::steady_clock::now() < deadline) {
+            ReadSome(FOut, FStdout, 50);
+            out = FStdout;
+            at = out.find(Name + " on ");
+        }
+        if (at == std::string::npos || out.find('\n', at) == std::string::npos) {
+            return 0;
+        }
+        const auto end = out.find('\n', at);
+        const auto colon = out.rfind(':', end);
+        return std::stoi(out.substr(colon + 1, end - colon - 1));
+    }
 
     int Port = 0;
 

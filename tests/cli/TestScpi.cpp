@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         TParseCase{"SOUR2:FREQ 1;*OPC;PHAS 3", {"SOUR#2:FREQ n1", "*OPC", "SOUR#2:PHAS n3"}, 0},
         TParseCase{"PHAS -1.5e-3 deg", {"PHAS n-0.0015/DEG"}, 0},
+        // Exponents of either sign, with and without a unit, upper and lower case.
+        TParseCase{"PHAS 1.5e-3", {"PHAS n0.0015"}, 0},
+        TParseCase{"PHAS 15E-4DEG", {"PHAS n0.0015/DEG"}, 0},
+        TParseCase{"FREQ +2.5E+6", {"FREQ n2.5e+06"}, 0},
+        TParseCase{"FREQ 25e5 HZ", {"FREQ n2.5e+06/HZ"}, 0},
+        TParseCase{"FREQ 2500e-3 MHZ", {"FREQ n2.5/MHZ"}, 0},
         TParseCase{"AM:INT:FUNC triangle", {"AM:INT:FUNC cTRIANGLE"}, 0},
         TParseCase{"MMEM:STOR:STAT 'a''b.qvg'", {"MMEM:STOR:STAT sa'b.qvg"}, 0},
         TParseCase{"MMEM:LOAD:STAT \"x\"\"y\"", {"MMEM:LOAD:STAT sx\"y"}, 0},
