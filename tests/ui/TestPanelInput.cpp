@@ -406,7 +406,6 @@ void TestPanelInput::DuplexChannelBShowsTheTableItRuns() {
     TypeAndEnter(pageB.edt_IntModFm, QStringLiteral("0,1"));
     TypeAndEnter(pageA.edt_IntModFm, QStringLiteral("2"));
     Choose(pageA.cmbBox_IntModFunc, 1);
-    const QString ownCount = pageB.lblIntMod_RdsCnt->text();
     QVERIFY(pageB.isEnabled());
     // The same modulation on both: B runs A's table and its page says so.
     Click(pageA.chBox_IntModDuplexAB);
@@ -423,7 +422,6 @@ void TestPanelInput::DuplexChannelBShowsTheTableItRuns() {
     Click(pageA.chBox_IntModDuplexAB);
     QVERIFY(pageB.isEnabled());
     QCOMPARE(pageB.lblIntMod_RdsCnt->text(), QString::number(p.Gen().ChB.IntModulation.RdsCnt()));
-    Q_UNUSED(ownCount);
     QVERIFY(p.Boxes.isEmpty());
 }
 
