@@ -299,6 +299,15 @@ void TestPanelInput::SecondInputDepthReachesTheSumFrame() {
     Choose(page.cmbBox_ExtModScale2, 4);
     QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 0F 13 02"));
     QCOMPARE(p.Gen().ChB.ExtModulation.Scale(), 19);
+    // A set-up file keeps it: opened again, the page shows input 2's depth it holds.
+    const QString file = p.Dir.filePath(QStringLiteral("a12.qvg"));
+    QVERIFY(p.Main->SaveSetUp(file));
+    Choose(page.cmbBox_ExtModScale2, 0);
+    QVERIFY(p.Main->OpenSetUp(file));
+    QCOMPARE(page.cmbBox_ExtModScale2->currentIndex(), 4);
+    QVERIFY(page.chBox_ExtModA12->isChecked());
+    Click(p.A().chBox_ChOpen);
+    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 0F 13 02"));
     // Without the sum the row goes, and channel B's own depth is its own again.
     Click(page.chBox_ExtModA12);
     QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulation);
