@@ -5,6 +5,7 @@
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 
@@ -130,7 +131,7 @@ private:
     bool Load(TQvGen4& Gen, const std::string& File) {
         // AutoUpdate is off here, so loading applies the values and runs no cycle.
         try {
-            if (!Gen.LoadFromFile(File)) {
+            if (!Gen.LoadFromFile(File, QvSetUpFiles())) {
                 FErr << "qvgen4ctl: " << File
                      << ": not a settings file of this generator (signature or version)\n";
                 return false;
@@ -188,7 +189,7 @@ private:
             return QvCtlExitFailure;
         }
         try {
-            gen.SaveToFile(FReq.SaveFile);
+            gen.SaveToFile(FReq.SaveFile, QvSetUpFiles());
         } catch (const EQvGen4Error& e) {
             FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << e.what() << '\n';
             return QvCtlExitFailure;

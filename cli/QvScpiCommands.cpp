@@ -635,9 +635,10 @@ std::vector<TQvScpiRow> BuildRows() {
     // --- Settings files ---
     custom(
         "MMEMory:STORe:STATe", A::String,
-        "saves the set-up as a settings file: a plain file name, in the server's folder", true,
-        false, [](TQvScpiContext& C, const auto& P, double) { C.Session.StoreState(P->Text); },
-        noQuery);
+        "saves the set-up as a settings file: a plain file name, in the server's folder (no "
+        "link, no name beginning with '.')",
+        true, false,
+        [](TQvScpiContext& C, const auto& P, double) { C.Session.StoreState(P->Text); }, noQuery);
     custom(
         "MMEMory:LOAD:STATe", A::String, "loads a settings file from the server's folder", true,
         false, [](TQvScpiContext& C, const auto& P, double) { C.Session.LoadState(P->Text); },
@@ -762,15 +763,18 @@ std::string QvScpiMarkdown() {
            << Escape(QvScpiRangeText(r)) << " | " << def << " | " << Escape(r.Help) << " |\n";
     }
     md << "\nErrors (`SYSTem:ERRor?`): -100 command error, -101 invalid character, -102 syntax "
-          "error, -104 data type error, -108 parameter not allowed, -109 missing parameter, -113 "
-          "undefined header, -114 header suffix out of range, -120 numeric data error, -131 "
+          "error, -104 data type error, -108 parameter not allowed, -109 missing parameter, -112 "
+          "program mnemonic too long (over 12 characters), -113 undefined header, -114 header "
+          "suffix out of range, -120 numeric data error, -131 "
           "invalid suffix, -141 invalid character data, -150 string data error, -221 settings "
           "conflict, -222 data out of range (with the allowed range), -224 illegal parameter "
-          "value, -241 hardware missing, -256 file name not found, -257 file name error, -350 "
+          "value, -225 out of memory, -241 hardware missing, -256 file name not found, -257 file "
+          "name error, -350 "
           "queue overflow, -363 input buffer overrun (a line over 64 KiB); and the device's own: "
           "100 link or update failure, 101 settings file "
           "failure, 102 no polling timer (with the generator's Russian message), 200 "
-          "over-modulation.\n";
+          "over-modulation. A message that repeats a client's bytes shows those that are not "
+          "UTF-8 text as `\\xHH`.\n";
     md << "\n## Connections\n\n"
           "The server listens on the address of `--listen` only (the loopback address unless "
           "told otherwise), with every protocol below, and all of them share one session: one "

@@ -6,8 +6,10 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvKeepAlive.h"
 #include "QvMdns.h"
 #include "QvScpiSession.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 #include "QvVxi11Server.h"
@@ -22,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <new>
 #include <ostream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,15 +84,18 @@ public:
             return QvCtlExitUsage;
         }
         // First on stdout, before any trace line: scripts read the port from it.
-        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << '\n';
+        // An IPv6 address in brackets, so that the port after it stays apart: [::1]:5025.
+        const QHostAddress bound = FServer.serverAddress();
+        std::string address = bound.toString().toStdString();
+        if (bound.protocol() == QAbstractSocket::IPv6Protocol) {
+            address = '[' + address + ']';
+        }
+        FOut << "listening on " << address << ':' << FServer.serverPort() << '\n';
         if (FReq.Vxi11Port >= 0) {
-            FOut << "vxi-11 on " << FServer.serverAddress().toString().toStdString() << ':'
-                 << FVxi.CorePort() << '\n';
+            FOut << "vxi-11 on " << address << ':' << FVxi.CorePort() << '\n';
         }
         if (FVxi.PortmapPort() != 0) {
-            FOut << "portmap on " << FServer.serverAddress().toString().toStdString() << ':'
-                 << FVxi.PortmapPort() << '\n';
+            FOut << "portmap on " << address << ':' << FVxi.PortmapPort() << '\n';
         }
         FOut.flush(); // the ports in one write: a reader of the first line has them all
         if (!StartGenerator()) {
@@ -216,7 +222,7 @@ private:
         });
         if (FReq.LoadFile) {
             try {
-                if (!gen.LoadFromFile(*FReq.LoadFile)) {
+                if (!gen.LoadFromFile(*FReq.LoadFile, QvSetUpFiles())) {
                     FErr << "qvgen4ctl: " << *FReq.LoadFile
                          << ": not a settings file of this generator (signature or version)\n";
                     return false;
@@ -249,7 +255,7 @@ private:
     bool ClientGone() {
         FClient->waitForReadyRead(0); // takes what is pending, and notices the end
         if (FClient) {
-            Read(FClient); // complete lines sent before closing still run
+            ReadSafely(FClient); // complete lines sent before closing still run
         }
         if (!FClient) {
             return true;
@@ -278,10 +284,12 @@ private:
             FBuffer.clear();
             FDiscarding = false;
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            QvKeepAliveShort(socket->socketDescriptor());
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Qt takes no more from the kernel than this while a line is being collected.
             socket->setReadBufferSize(LINE_MAX_BYTES);
-            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Read(socket); });
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [this, socket] { ReadSafely(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
                 if (FClient == socket) {
                     FClient = nullptr; // an unfinished line is not run
@@ -289,6 +297,18 @@ private:
                 }
                 socket->deleteLater();
             });
+        }
+    }
+
+    // Read, with an allocation failure kept inside: the line being received is dropped, the
+    // client hears -225, and the server goes on.
+    void ReadSafely(QTcpSocket* Socket) {
+        try {
+            Read(Socket);
+        } catch (const std::bad_alloc&) {
+            FBuffer = std::string();
+            FDiscarding = FClient == Socket;
+            FSession->PushOutOfMemory();
         }
     }
 

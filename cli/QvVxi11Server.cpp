@@ -1,5 +1,6 @@
 #include "QvVxi11Server.h"
 
+#include "QvKeepAlive.h"
 #include "QvOncRpc.h"
 #include "QvVxi11.h"
 
@@ -120,6 +121,7 @@ struct TQvVxi11Server::TImpl {
             c.Id = NextId++;
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            QvKeepAliveShort(socket->socketDescriptor()); // a dead link must not keep the lock
             // Qt takes no more from the kernel than a record while a call waits.
             socket->setReadBufferSize(static_cast<qint64>(TQvVxi11Device::MAX_RECORD));
             const int id = c.Id;

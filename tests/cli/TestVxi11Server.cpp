@@ -113,6 +113,21 @@ TEST(Vxi11Server, RawAndVxi11ClientsInTurnWithOneControllerAtATime) {
     EXPECT_FALSE(CanConnect(server.Port));
 }
 
+// A link whose host has gone would keep the lock for the system's two hours: probes start
+// within seconds of silence, so the instrument is free again within about a minute.
+TEST(Vxi11Server, ASilentLinkIsProbedSoon) {
+    TServeProcess server;
+    const int vxi = server.PortOf("vxi-11");
+    ASSERT_NE(vxi, 0);
+    TRpcSocket v(vxi);
+    const auto lid = v.Link();
+    std::string answer;
+    EXPECT_EQ(v.Query(lid, "*IDN?\n", answer), 0);
+    const auto due = KeepAliveDue(vxi, v.Fd());
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due, 20.0);
+}
+
 TEST(Vxi11Server, MisbehavingClientsAreAnsweredAndTheServerStillServes) {
     TServeProcess server;
     const int vxi = server.PortOf("vxi-11");

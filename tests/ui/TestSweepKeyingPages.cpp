@@ -380,8 +380,8 @@ void TestSweepKeyingPages::SegmentWidths_data() {
     // 300 pixels, at least 46 each.
     QTest::newRow("equal") << 1.0 << 1.0 << 1.0 << 1.0 << 75 << 75 << 75 << 75;
     QTest::newRow("1 ms rise, 9 ms fall") << 1.0 << 1.0 << 9.0 << 1.0 << 46 << 46 << 162 << 46;
-    // 30 px would be too narrow: 46, and 254 px shared 2:3:4.
-    QTest::newRow("1 2 3 4") << 1.0 << 2.0 << 3.0 << 4.0 << 46 << 56 << 85 << 113;
+    // 30 px would be too narrow: 46, and the others grow by the same step per millisecond.
+    QTest::newRow("1 2 3 4") << 1.0 << 2.0 << 3.0 << 4.0 << 46 << 65 << 85 << 104;
     QTest::newRow("no number yet counts as shortest")
         << std::nan("") << 2.0 << 2.0 << 0.0 << 46 << 104 << 104 << 46;
 }
