@@ -37,11 +37,6 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     edtADCvalue = new QLineEdit;
     edtADCvalue->setObjectName(QStringLiteral("edtADCvalue"));
     edtADCvalue->setReadOnly(true);
-    // Wide enough for the longest reading (a frequency in Hz near the top of the range) beside
-    // the button.
-    edtADCvalue->setMinimumWidth(
-        edtADCvalue->fontMetrics().horizontalAdvance(QStringLiteral("000000000 Гц")) +
-        edtADCvalue->fontMetrics().height() * 3);
     edtADCvalue->setAccessibleName(lblADCparam->text());
     lblADCparam->setBuddy(edtADCvalue);
     // The program's own arrow: the style's stock one goes through the desktop's icon theme
@@ -62,10 +57,12 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
     AddPageField(grid, 1, QStringLiteral("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
-    grid->addWidget(lblADCparam, 2, 0);
-    grid->addWidget(edtADCvalue, 2, 1, 1, 2);
+    // The reading on a line of its own, under its caption: the whole width of the page holds the
+    // longest one (a frequency in Hz near the top of the range) beside the button at any font.
+    grid->addWidget(lblADCparam, 2, 0, 1, 3);
+    grid->addWidget(edtADCvalue, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
