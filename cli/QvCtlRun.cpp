@@ -27,32 +27,11 @@ std::string_view ChannelName(const TQvGen4Channel& Ch) {
 } // namespace
 
 std::string QvCtlAdcText(const TQvGen4Channel& Ch) {
-    const TQvGen4& gen = Ch.Owner();
-    const auto code = static_cast<double>(Ch.Tuner.ADCValue());
+    const TQvGen4Tuner::TShownReading reading = Ch.Tuner.ShownReading();
     // The channel panel's general format: up to 15 significant digits.
-    auto general = [](double V) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15g",
-                      V + 0.0); // + 0.0: a reading rounded to -0 shows as 0
-        return std::string(buf);
-    };
-    switch (Ch.Tuner.Type()) {
-    case QGAFPms_freq: {
-        const double hz = gen.Conv_CodeToFreq(code);
-        // The panel switches to kHz from the ±48 kHz range (Scale 10) upwards.
-        if (Ch.Tuner.Scale() >= 10) {
-            return general(std::nearbyint(hz / 1000)) + " кГц";
-        }
-        return general(std::nearbyint(hz)) + " Гц";
-    }
-    case QGAFPms_ampl:
-        return general(TQvGen4::Conv_Value(TQvGen4::Conv_AmplTodB(TQvGen4::Conv_CodeToAmpl(code)),
-                                           1, 1, -3)) +
-               " dB";
-    case QGAFPms_phase:
-        return general(TQvGen4::Conv_Value(TQvGen4::Conv_CodeToPhase(code), 1, 1, -2)) + " °";
-    }
-    return general(code);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", reading.Value);
+    return std::string(buf) + ' ' + reading.Unit;
 }
 
 namespace {

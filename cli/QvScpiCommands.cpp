@@ -624,17 +624,7 @@ std::vector<TQvScpiRow> BuildRows() {
                    C.Session.Host().BeforeAdcRead();
                }
                ch.Tuner.GetADCValue();
-               const auto code = static_cast<double>(ch.Tuner.ADCValue());
-               switch (ch.Tuner.Type()) {
-               case QGAFPms_freq:
-                   return QvScpiFormatNumber(C.Gen.Conv_CodeToFreq(code));
-               case QGAFPms_ampl:
-                   return QvScpiFormatNumber(
-                       TQvGen4::Conv_AmplTodB(TQvGen4::Conv_CodeToAmpl(code)));
-               case QGAFPms_phase:
-                   break;
-               }
-               return QvScpiFormatNumber(TQvGen4::Conv_CodeToPhase(code));
+               return QvScpiFormatNumber(ch.Tuner.Reading());
            });
 
     // --- Both outputs ---

@@ -54,6 +54,8 @@ public:
     void SetLink(std::unique_ptr<TQvGen4Link> Link);
     TQvGen4Link* Link() const { return FLink.get(); }
     void SetTickSource(std::unique_ptr<TQvGen4TickSource> Ticks);
+    // The clock of the pauses between frames (a host's wait hook measures a cycle with it).
+    TQvGen4TickSource& Ticks() const { return *FTicks; }
     // Where the tuners get their polling timers (see QvGen4Timer.h); none by default. Timers of
     // the former factory are dropped, and polling that should run is armed anew.
     void SetTimerFactory(TQvGen4TimerFactory Factory);

@@ -4,6 +4,8 @@
 #include "QvGen4Errors.h"
 #include "QvGen4Property.h"
 
+#include <cmath>
+
 TQvGen4Tuner::~TQvGen4Tuner() {
     // Only the timer is touched: the generator may already be half gone.
     FADCTimerEnabled = false;
@@ -20,6 +22,36 @@ void TQvGen4Tuner::SetScale(std::int32_t Value) {
     if (AssignProperty(FScale, Value)) {
         FOwner.UpdateMode();
     }
+}
+
+double TQvGen4Tuner::Reading() const {
+    const auto code = static_cast<double>(FADCValue);
+    switch (FType) {
+    case QGAFPms_freq:
+        return FOwner.Owner().Conv_CodeToFreq(code);
+    case QGAFPms_ampl:
+        return TQvGen4::Conv_AmplTodB(TQvGen4::Conv_CodeToAmpl(code));
+    case QGAFPms_phase:
+        break;
+    }
+    return TQvGen4::Conv_CodeToPhase(code);
+}
+
+TQvGen4Tuner::TShownReading TQvGen4Tuner::ShownReading() const {
+    const double value = Reading();
+    // + 0.0: a reading rounded to -0 shows as 0 (a full-scale level reads "0 dB").
+    switch (FType) {
+    case QGAFPms_freq:
+        if (FScale >= KILOHERTZ_SCALE) {
+            return {std::nearbyint(value / 1000) + 0.0, "кГц"};
+        }
+        return {std::nearbyint(value) + 0.0, "Гц"};
+    case QGAFPms_ampl:
+        return {TQvGen4::Conv_Value(value, 1, 1, -3) + 0.0, "dB"};
+    case QGAFPms_phase:
+        break;
+    }
+    return {TQvGen4::Conv_Value(value, 1, 1, -2) + 0.0, "°"};
 }
 
 void TQvGen4Tuner::SetADCTimerEnabled(bool Value) {

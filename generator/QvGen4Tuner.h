@@ -27,6 +27,18 @@ public:
     void SetScale(std::int32_t Value);
     // Last value read: the 32-bit frequency word, or the 16-bit amplitude or phase word.
     std::uint32_t ADCValue() const { return FADCValue; }
+    // The last reading in the tuned parameter's own unit: Hz, dB or degrees, unrounded.
+    double Reading() const;
+    // The last reading as the operator is shown it: rounded to what the depth resolves (whole Hz;
+    // whole kHz from the ±48 kHz depth up; 0.001 dB; 0.01°) and its unit ("Гц", "кГц", "dB",
+    // "°"). The window, the tool and the server all show the reading through this.
+    struct TShownReading {
+        double Value;
+        const char* Unit;
+    };
+    TShownReading ShownReading() const;
+    // The depth code from which a frequency reading is shown in kHz ("±48 кГц").
+    static constexpr std::int32_t KILOHERTZ_SCALE = 10;
     // Polling wanted; the timer runs only while the link is open and the channel is tuning.
     bool ADCTimerEnabled() const { return FADCTimerEnabled; }
     void SetADCTimerEnabled(bool Value);

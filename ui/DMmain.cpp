@@ -11,6 +11,7 @@
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cmath>
+#include <utility>
 
 const char* DeviceCaption(TQvDevice Device) {
     return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
@@ -47,14 +49,19 @@ TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(
     TQvApplication::SetErrorTaker([this](const QString& m) { return TakeLinkError(m); });
     ReconnectTimer.setObjectName(QStringLiteral("ReconnectTimer"));
     ReconnectTimer.setInterval(ReconnectIntervalMs);
-    connect(&ReconnectTimer, &QTimer::timeout, this,
-            [this] { QvGuard([this] { TryReconnect(); }); });
+    // An attempt runs a cycle; inside another cycle's wait it waits for the next tick.
+    connect(&ReconnectTimer, &QTimer::timeout, this, [this] {
+        if (!FInCycleWait) {
+            QvGuard([this] { TryReconnect(); });
+        }
+    });
 
     // A failure here is shown, and the windows still come up.
     QvGuard([this] { DataModuleCreate(); });
 }
 
 TDMmain::~TDMmain() {
+    EndBusy(); // the cursor is the application's, which outlives us
     TQvApplication::SetErrorTaker(nullptr);
     ReconnectTimer.stop();
     QvGuard([this] { DataModuleDestroy(); });
@@ -297,11 +304,19 @@ void TDMmain::QvGenChangeActiveState(TQvGen4& Sender) {
 }
 
 void TDMmain::QvGenAfterUpdate(TQvGen4&) {
+    ++FCyclesEnded;
+    RefreshPanels();
+    emit GenUpdated();
+}
+
+void TDMmain::RefreshPanels() {
     if (FrameChA && FrameChB) {
         FrameChA->RefreshAfterUpdate();
         FrameChB->RefreshAfterUpdate();
     }
-    emit GenUpdated();
+    if (!FModelNotice.isEmpty()) {
+        emit ChannelChangedByModel(std::exchange(FModelNotice, QString()));
+    }
 }
 
 void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {
@@ -310,21 +325,135 @@ void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {
     }
 }
 
-void TDMmain::QvGenChModeChange(TQvGen4Channel&, bool) {}
+namespace {
 
-void TDMmain::QvGenGenResponseWait(TQvGen4&) {}
+// A channel's mode in the operator's words.
+QString ModeCaption(const TQvGen4Channel& Channel) {
+    switch (Channel.Mode()) {
+    case QGMdC_off:
+        return QStringLiteral("выход выключен");
+    case QGMdC_gen:
+        return QStringLiteral("синус без модуляции");
+    case QGMdC_tuning:
+        return QStringLiteral("ручная подстройка");
+    case QGMdC_IntModulation:
+        return QStringLiteral("внутренняя модуляция");
+    case QGMdC_ExtModulation:
+        return QStringLiteral("внешняя модуляция");
+    case QGMdC_ExtModulationA12:
+        return QStringLiteral("модуляция суммой сигналов со входов 1 и 2");
+    case QGMdC_ExtModulationAB1:
+        return QStringLiteral("модуляция с внешнего входа 1 каналов A и B");
+    case QGMdC_LFM:
+        return QStringLiteral("ЛЧМ");
+    case QGMdC_DDSMod:
+        return Channel.DDSMod.Mode() == QGTMs_User
+                   ? QStringLiteral("внутренняя модуляция (ОЗУ ЦВС)")
+                   : QStringLiteral("xSK");
+    }
+    return {};
+}
+
+QChar Letter(const TQvGen4Channel& Channel) {
+    return QChar::fromLatin1(Channel.ChannelType() == QGCN_A ? 'A' : 'B');
+}
+
+} // namespace
+
+void TDMmain::QvGenChModeChange(TQvGen4Channel& Channel, bool ByCompat) {
+    if (!ByCompat) {
+        return;
+    }
+    // The model changed this channel because of the other one's new mode: the operator is told,
+    // since nothing on this channel's panel was touched.
+    const TQvGen4Channel& cause = Channel.GetOtherCh();
+    QString notice;
+    if (Channel.Mode() == QGMdC_ExtModulationAB1) {
+        notice =
+            QStringLiteral("Канал %1 включён: канал %2 модулирует оба канала с внешнего входа 1")
+                .arg(Letter(Channel), Letter(cause));
+    } else if (Channel.Mode() == QGMdC_off) {
+        notice = QStringLiteral("Канал %1 выключен: режим канала %2 (%3) несовместим с его режимом")
+                     .arg(Letter(Channel), Letter(cause), ModeCaption(cause));
+    } else {
+        return;
+    }
+    // Told after the cycle, when the panels show it (a question during the cycle would outlast
+    // the notice).
+    FModelNotice = notice;
+}
+
+void TDMmain::QvGenGenResponseWait(TQvGen4& Sender) {
+    if (FInCycleWait) {
+        return;
+    }
+    const std::uint32_t now = Sender.Ticks().GetTickCount();
+    if (!FBusy) {
+        // The cycle's first wait; the period ends when the message loop runs again.
+        FBusy = true;
+        FBusySince = now;
+        FLastPaint = now;
+        WhenIdle(this, [this] { EndBusy(); });
+        return;
+    }
+    if (now - FBusySince < PaintFromMs || now - FLastPaint < PaintEveryMs) {
+        return;
+    }
+    if (!FBusyCursor && now - FBusySince >= BusyCursorAfterMs) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FBusyCursor = true;
+    }
+    // Paints and the window's own events only: input stays queued until the cycle is over, and
+    // the timers that could start a cycle look at InCycleWait.
+    FInCycleWait = true;
+    TQvQtTimer::SetHeld(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+    TQvQtTimer::SetHeld(false);
+    FInCycleWait = false;
+    FLastPaint = Sender.Ticks().GetTickCount();
+}
+
+void TDMmain::EndBusy() {
+    FBusy = false;
+    if (FBusyCursor) {
+        FBusyCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TDMmain::WhenIdle(QObject* Context, std::function<void()> Step) {
+    QTimer::singleShot(0, Context, [this, Context, Step = std::move(Step)]() mutable {
+        if (FInCycleWait) {
+            WhenIdle(Context, std::move(Step));
+        } else {
+            QvGuard(Step);
+        }
+    });
+}
 
 void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) {
     if (!FrameChA || !FrameChB) {
         return;
     }
+    // Every cycle checks again; an operator who said "Нет" is asked again only when the level,
+    // the mode or the depth that causes the overflow has changed.
+    const TOverModulation cause{Channel.Mode(), Channel.Amplitude(), Amplitude};
+    std::optional<TOverModulation>& declined = FOverModDeclined[&Channel == &QvGen.ChA ? 0 : 1];
+    if (declined && *declined == cause) {
+        return;
+    }
+    declined.reset();
     const bool tuning = Channel.Mode() == QGMdC_tuning;
     // The question names the modulation whose swing overflows.
     const QString caption = tuning ? QStringLiteral("Ручная подстройка")
                             : Channel.Mode() == QGMdC_IntModulation
                                 ? QStringLiteral("Внутренняя модуляция")
                                 : QStringLiteral("Внешняя модуляция");
-    const QString text = (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
+    // Both channels may overflow at once: the first line names the one meant.
+    const QString text = QStringLiteral("Канал %1.\n")
+                             .arg(QChar::fromLatin1(Channel.ChannelType() == QGCN_A ? 'A' : 'B')) +
+                         (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
                                  : QStringLiteral("Обнаружено наличие перемодуляции.")) +
                          QStringLiteral("\nИсправить уровень сигнала?");
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
@@ -333,6 +462,8 @@ void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) 
     if (box.exec() == QMessageBox::Yes) {
         Channel.Set_sinAmplitude(Amplitude);
         PanelOf(Channel)->ShowSineParams();
+    } else {
+        declined = cause;
     }
 }
 

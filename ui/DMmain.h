@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -116,6 +117,27 @@ public:
     bool TryReconnect();
     QTimer ReconnectTimer;
 
+    // --- A long update cycle ---
+    // After each frame the generator waits for the instrument; from PaintFromMs of a cycle on,
+    // every PaintEveryMs the wait lets the window paint (no input, no socket), and from
+    // BusyCursorAfterMs on the cursor shows that the program is busy. The cycle's time is the
+    // generator's clock.
+    static constexpr std::uint32_t PaintEveryMs = 20;
+    // A short cycle (a reset, a carrier: up to two frames) is over before it would paint.
+    static constexpr std::uint32_t PaintFromMs = 40;
+    static constexpr std::uint32_t BusyCursorAfterMs = 100;
+    // True while the wait lets events through: timers that would start a cycle, or write to the
+    // instrument, wait until the cycle has ended (InCycleWait).
+    bool InCycleWait() const { return FInCycleWait; }
+    // Runs Step from the message loop once no cycle is under way, unless Context is gone by then.
+    void WhenIdle(QObject* Context, std::function<void()> Step);
+
+    // Update cycles ended so far; a write pass that ends without one (the generator disconnected)
+    // refreshes the panels itself (RefreshPanels).
+    std::uint64_t CyclesEnded() const { return FCyclesEnded; }
+    // Both panels show what their channels now hold, as after a cycle.
+    void RefreshPanels();
+
     // Not owning; set by the main window while its panels exist.
     TframeCh* FrameChA = nullptr;
     TframeCh* FrameChB = nullptr;
@@ -158,6 +180,9 @@ signals:
     void InstrumentLost(const QString& Reason);
     // An update cycle of the generator has ended.
     void GenUpdated();
+    // The model switched a channel off, or on, because of the other channel's new mode; Notice
+    // says which and why.
+    void ChannelChangedByModel(const QString& Notice);
 
 private:
     void DataModuleCreate();
@@ -171,6 +196,24 @@ private:
     void HandleLoss(const QString& Message);
 
     TDMmainSetup FSetup;
+    // What caused the over-modulation question a channel's operator last answered "Нет" to.
+    struct TOverModulation {
+        TQvGen4ModesCommon Mode;
+        double Amplitude;
+        double Limit;
+        bool operator==(const TOverModulation&) const = default;
+    };
+    std::array<std::optional<TOverModulation>, 2> FOverModDeclined;
+    std::uint64_t FCyclesEnded = 0;
+    QString FModelNotice; // what the model changed on a channel, told after the cycle
+    // The busy period of a cycle: its start on the generator's clock, the last paint, whether
+    // the busy cursor is shown.
+    bool FBusy = false;
+    bool FInCycleWait = false;
+    bool FBusyCursor = false;
+    std::uint32_t FBusySince = 0;
+    std::uint32_t FLastPaint = 0;
+    void EndBusy();
     bool FWaiting = false;
     bool FLossPending = false;   // a link failure whose error has not been handled yet
     bool FDeliberate = false;    // the program itself connects or disconnects: no loss then

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
@@ -38,6 +39,10 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     chBox_ExtModAB1->setObjectName(QStringLiteral("chBox_ExtModAB1"));
     chBox_ExtModAB1->setAccessibleName(
         QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    cmbBox_ExtModScale2 = new QComboBox;
+    cmbBox_ExtModScale2->setObjectName(QStringLiteral("cmbBox_ExtModScale2"));
+    connect(cmbBox_ExtModScale2, &QComboBox::currentIndexChanged, this,
+            Guarded([this](int) { Panel.UpdateGenChannel(); }));
     for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
         connect(option, &QCheckBox::toggled, this,
                 Guarded([this, option](bool) { chBox_ExtModA12PropertiesChange(option); }));
@@ -50,16 +55,36 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     lblExtMod_ParamDeep = AddPageField(grid, 1, QStringLiteral("Глубина модуляции"),
                                        cmbBox_ExtModScale, "lblExtMod_ParamDeep");
     grid->addWidget(chBox_ExtModA12, 2, 0, 1, 3);
-    grid->addWidget(chBox_ExtModAB1, 3, 0, 1, 3);
+    lblExtMod_Input2Deep = AddPageField(grid, 3, QStringLiteral("Глубина, вход 2"),
+                                        cmbBox_ExtModScale2, "lblExtMod_Input2Deep");
+    grid->addWidget(chBox_ExtModAB1, 4, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
 
     setTabOrder(cmbBox_ExtModBy, cmbBox_ExtModScale);
     setTabOrder(cmbBox_ExtModScale, chBox_ExtModA12);
-    setTabOrder(chBox_ExtModA12, chBox_ExtModAB1);
+    setTabOrder(chBox_ExtModA12, cmbBox_ExtModScale2);
+    setTabOrder(cmbBox_ExtModScale2, chBox_ExtModAB1);
+    ShowInput2Row();
+}
+
+void TQvExtModPage::ShowInput2Row() {
+    const bool shown = Panel.IsChannelA() && chBox_ExtModA12->isChecked();
+    lblExtMod_Input2Deep->setVisible(shown);
+    cmbBox_ExtModScale2->setVisible(shown);
+}
+
+void TQvExtModPage::ShowInput2Scale(int Code) {
+    const QSignalBlocker quiet(cmbBox_ExtModScale2);
+    for (int i = 0; i < cmbBox_ExtModScale2->count(); ++i) {
+        if (QvScaleCode(cmbBox_ExtModBy->currentIndex(), i) == Code) {
+            cmbBox_ExtModScale2->setCurrentIndex(i);
+            break;
+        }
+    }
 }
 
 void TQvExtModPage::InitPage() {
@@ -74,6 +99,12 @@ void TQvExtModPage::InitPage() {
 
 void TQvExtModPage::cmbBox_ExtModByPropertiesChange() {
     const int parameter = cmbBox_ExtModBy->currentIndex();
+    {
+        // Input 2 takes input 1's parameter and its ranges; the refill of input 1's ranges
+        // below writes both in one pass.
+        const QSignalBlocker quiet(cmbBox_ExtModScale2);
+        FillScaleItems(cmbBox_ExtModScale2, parameter);
+    }
     FillScaleItems(cmbBox_ExtModScale, parameter);
     if (parameter >= 0 && parameter < static_cast<int>(std::size(QvScaleParams))) {
         lblExtMod_ParamDeep->setText(
@@ -83,10 +114,14 @@ void TQvExtModPage::cmbBox_ExtModByPropertiesChange() {
 }
 
 void TQvExtModPage::chBox_ExtModA12PropertiesChange(QCheckBox* Sender) {
-    // The two options exclude each other; unchecking the other one is a change of its own.
+    // The two options exclude each other. The other one is unchecked quietly: its own pass would
+    // run a cycle with the mode this pass writes anyway, the same cycle twice.
     if (chBox_ExtModA12->isChecked() && chBox_ExtModAB1->isChecked()) {
-        (Sender == chBox_ExtModA12 ? chBox_ExtModAB1 : chBox_ExtModA12)->setChecked(false);
+        QCheckBox* other = Sender == chBox_ExtModA12 ? chBox_ExtModAB1 : chBox_ExtModA12;
+        const QSignalBlocker quiet(other);
+        other->setChecked(false);
     }
+    ShowInput2Row();
     Panel.UpdateGenChannel();
 }
 
@@ -104,6 +139,10 @@ void TQvExtModPage::ApplyExtModParams() {
     }
     ch.ExtModulation.SetType(QvScaleParams[parameter]);
     ch.ExtModulation.SetScale(QvScaleCode(parameter, cmbBox_ExtModScale->currentIndex()));
+    if (ch.Mode() == QGMdC_ExtModulationA12) {
+        ch.GetOtherCh().ExtModulation.SetScale(
+            QvScaleCode(parameter, cmbBox_ExtModScale2->currentIndex()));
+    }
 }
 
 void TQvExtModPage::UncheckOptionsNotIn(bool A12, bool AB1) {

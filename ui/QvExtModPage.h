@@ -24,6 +24,9 @@ public:
     // Refresh: an option is shown checked only while the channel is in its mode.
     void UncheckOptionsNotIn(bool A12, bool AB1);
 
+    // The depth of input 2 on the item of Code (an opened set-up), writing nothing.
+    void ShowInput2Scale(int Code);
+
     void cmbBox_ExtModByPropertiesChange();
     void chBox_ExtModA12PropertiesChange(QCheckBox* Sender);
 
@@ -32,7 +35,14 @@ public:
     QComboBox* cmbBox_ExtModScale;
     QCheckBox* chBox_ExtModA12;
     QCheckBox* chBox_ExtModAB1;
+    // With the sum of inputs 1 and 2, the depth of input 2: the frame of that modulation carries
+    // it as channel B's depth, so it is written to channel B's external modulation whatever B
+    // does (B is off while A sums its inputs).
+    QLabel* lblExtMod_Input2Deep;
+    QComboBox* cmbBox_ExtModScale2;
 
 private:
+    void ShowInput2Row();
+
     TframeCh& Panel;
 };

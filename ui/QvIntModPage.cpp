@@ -1,6 +1,7 @@
 #include "QvIntModPage.h"
 
 #include "QvApplication.h"
+#include "QvGen4.h"
 #include "QvPageFields.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <cstdint>
@@ -194,6 +196,11 @@ void TQvIntModPage::cmbBox_IntModByPropertiesChange() {
 }
 
 void TQvIntModPage::cmbBox_IntModFuncPropertiesChange() {
+    ShowShapeRow();
+    Panel.UpdateGenChannel();
+}
+
+void TQvIntModPage::ShowShapeRow() {
     const int item = cmbBox_IntModFunc->currentIndex();
     lblIntMod_OffDuty->setVisible(item > ItemSine);
     edtIntMod_OffDuty->setVisible(item > ItemSine);
@@ -203,7 +210,6 @@ void TQvIntModPage::cmbBox_IntModFuncPropertiesChange() {
         lblIntMod_OffDuty->setText(QStringLiteral("Скважность"));
     }
     edtIntMod_OffDuty->setAccessibleName(lblIntMod_OffDuty->text());
-    Panel.UpdateGenChannel();
 }
 
 void TQvIntModPage::chBox_IntModDuplexABPropertiesChange() {
@@ -389,6 +395,34 @@ void TQvIntModPage::ShowModDepth(TQvGen4AFPModes Kind, TSource Source) {
                                          : FloatToStr(ch.DDSMod.dPh()));
         break;
     }
+}
+
+void TQvIntModPage::ShowFollowing(const TQvGen4IntModulation& Mod) {
+    // Shown, not chosen: the drop-downs' reactions would write this channel.
+    const QSignalBlocker byBlocker(cmbBox_IntModBy);
+    const QSignalBlocker funcBlocker(cmbBox_IntModFunc);
+    const int byItem =
+        cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(Mod.Type()).Name));
+    if (byItem >= 0) {
+        cmbBox_IntModBy->setCurrentIndex(byItem);
+    }
+    ShowDepthCaptions(Mod.Type());
+    cmbBox_IntModFunc->setCurrentIndex(static_cast<int>(Mod.MathFuncType()));
+    ShowShapeRow();
+    switch (Mod.Type()) {
+    case QGAFPms_freq:
+        edtIntMod_DeepParam->setText(FloatToStr(Mod.dF() / 1000.0));
+        break;
+    case QGAFPms_ampl:
+        edtIntMod_DeepParam->setText(QString::number(Mod.dA()));
+        break;
+    case QGAFPms_phase:
+        edtIntMod_DeepParam->setText(QString::number(Mod.dPh()));
+        break;
+    }
+    edt_IntModFm->setText(FloatToStr(Mod.Fm() / 1000.0));
+    ShowShapeCoefficient(Mod.MathFuncType(), Mod.CC());
+    ShowReadingsCount(Mod.RdsCnt());
 }
 
 void TQvIntModPage::ShowReadingsCount(int Count) {

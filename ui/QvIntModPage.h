@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class TframeCh;
+class TQvGen4IntModulation;
 
 class TQvIntModPage final : public QWidget {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     void ShowModDepth(TQvGen4AFPModes Kind, TSource Source);
     // The number of readings in use.
     void ShowReadingsCount(int Count);
+    // Channel B running channel A's table (the same modulation of both channels): the page shows
+    // the modulation Mod that the channel really runs, writing nothing.
+    void ShowFollowing(const TQvGen4IntModulation& Mod);
 
     void cmbBox_IntModByPropertiesChange();
     void cmbBox_IntModFuncPropertiesChange();
@@ -72,6 +76,8 @@ private:
     // A triangle's coefficient, or a rectangle's ratio (the reciprocal of its coefficient).
     void ShowShapeCoefficient(TMathFuncsTypes Function, double CC);
     void ShowDepthCaptions(TQvGen4AFPModes Kind);
+    // The coefficient row's visibility and caption for the waveform item.
+    void ShowShapeRow();
 
     TframeCh& Panel;
 };

@@ -5,6 +5,9 @@
 TQvQtTimer::TQvQtTimer(std::function<void()> OnTimeout) : FOnTimeout(std::move(OnTimeout)) {
     // A failed poll throws; it is shown like the error of any other handler.
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
+        if (FHeld) {
+            return;
+        }
         auto onTimeout = FOnTimeout; // the handler may release this timer
         QvGuard(onTimeout);
     });

@@ -15,8 +15,12 @@ public:
     bool Active() const override { return FTimer.isActive(); }
 
     static TQvGen4TimerFactory Factory();
+    // While held (an update cycle lets the window paint), a timeout is dropped: a poll would
+    // write to the instrument in the middle of the cycle. The next period polls again.
+    static void SetHeld(bool Held) { FHeld = Held; }
 
 private:
     QTimer FTimer;
     std::function<void()> FOnTimeout;
+    static inline bool FHeld = false;
 };

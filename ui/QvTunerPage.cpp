@@ -15,13 +15,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-// The reading of a frequency is shown in kHz from this range item ("±48 кГц") on.
-constexpr int KiloHertzFromItem = 3;
-
-} // namespace
-
 TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
     cmbBox_TunerBy = new QComboBox;
     cmbBox_TunerBy->setObjectName(QStringLiteral("cmbBox_TunerBy"));
@@ -64,10 +57,12 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
     AddPageField(grid, 1, QStringLiteral("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
-    grid->addWidget(lblADCparam, 2, 0);
-    grid->addWidget(edtADCvalue, 2, 1, 1, 2);
+    // The reading on a line of its own, under its caption: the whole width of the page holds the
+    // longest one (a frequency in Hz near the top of the range) beside the button at any font.
+    grid->addWidget(lblADCparam, 2, 0, 1, 3);
+    grid->addWidget(edtADCvalue, 3, 0, 1, 3);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(box);
@@ -99,27 +94,11 @@ void TQvTunerPage::ApplyTunerParams() {
 }
 
 void TQvTunerPage::ShowADCValue() {
-    const TQvGen4Channel& ch = Panel.Channel;
-    const double code = ch.Tuner.ADCValue();
-    // Adding 0.0 turns a rounded -0 into 0, so a full-scale level reads "0 dB".
-    switch (ch.Tuner.Type()) {
-    case QGAFPms_freq: {
-        const double hz = ch.Owner().Conv_CodeToFreq(code);
-        edtADCvalue->setText(cmbBox_TunerScale->currentIndex() >= KiloHertzFromItem
-                                 ? FloatToStr(RoundTo(hz / 1000, 0) + 0.0) + QStringLiteral(" кГц")
-                                 : FloatToStr(RoundTo(hz, 0) + 0.0) + QStringLiteral(" Гц"));
-        break;
-    }
-    case QGAFPms_ampl:
-        edtADCvalue->setText(
-            FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(TQvGen4::Conv_CodeToAmpl(code)), -3) + 0.0) +
-            QStringLiteral(" dB"));
-        break;
-    case QGAFPms_phase:
-        edtADCvalue->setText(FloatToStr(RoundTo(TQvGen4::Conv_CodeToPhase(code), -2) + 0.0) +
-                             QStringLiteral(" °"));
-        break;
-    }
+    const TQvGen4Tuner::TShownReading reading = Panel.Channel.Tuner.ShownReading();
+    edtADCvalue->setText(FloatToStr(reading.Value) + QLatin1Char(' ') +
+                         QString::fromUtf8(reading.Unit));
+    // The start of a reading matters most: a field narrower than the text shows it from there.
+    edtADCvalue->setCursorPosition(0);
 }
 
 void TQvTunerPage::ShowADCControls(bool Visible) {

@@ -60,6 +60,18 @@ void SetBackground(QWidget* Widget, const QColor& Color) {
     Widget->setAutoFillBackground(true);
 }
 
+// The carrier frequency (kHz) as its field shows it: MHz to the mask's six decimals, 1 Hz, so
+// that a value from the tuning reading fits the field whole.
+QString FreqText(double KHz) {
+    return FloatToStr(RoundTo(TQvGen4::Conv_Value(KHz, 1, 1000), -6) + 0.0);
+}
+
+// The level (percent) as its field shows it: dB to 0.001, so that a typed "-3" shows "-3" again
+// although the percentage is not exact.
+QString LevelText(double Percent) {
+    return FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(Percent), -3));
+}
+
 } // namespace
 
 TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
@@ -127,6 +139,9 @@ void TframeCh::BuildCarrierGroup() {
     auto* amplLine = new QLineEdit(edtAmpl);
     amplLine->setPalette(edtAmpl->palette());
     edtAmpl->setLineEdit(amplLine);
+    // What the operator types is the level: no inline completion, which would turn "-1" into
+    // "-10" and take the Enter meant for the window.
+    edtAmpl->setCompleter(nullptr);
     edtAmpl->setInsertPolicy(QComboBox::NoInsert);
     edtAmpl->addItems({QStringLiteral("0"), QStringLiteral("-3"), QStringLiteral("-6"),
                        QStringLiteral("-10"), QStringLiteral("-20")});
@@ -471,15 +486,20 @@ void TframeCh::ApplyToChannel() {
     if (ch.Mode() == QGMdC_off) {
         return;
     }
-    // In sweep mode the carrier is the sweep's lower frequency, written by the sweep page.
-    if (ch.Mode() != QGMdC_LFM) {
+    // A carrier field that still shows the channel's value is not written back: its text is the
+    // value rounded for showing, and writing it would move a carrier set from the tuning reading
+    // or by the over-modulation correction. In sweep mode the carrier is the sweep's lower
+    // frequency, written by the sweep page.
+    if (ch.Mode() != QGMdC_LFM && edtFreq->text() != FreqText(ch.Frequency())) {
         WriteChecked(
             FreqAllowed(), TQvGen4::Conv_Value(FieldFloat(*edtFreq), 1000, 1),
             [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
     }
-    WriteChecked(
-        AmplAllowed(), TQvGen4::Conv_AdBToAmpl(FieldFloat(*edtAmpl)),
-        [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
+    if (edtAmpl->currentText() != LevelText(ch.Amplitude())) {
+        WriteChecked(
+            AmplAllowed(), TQvGen4::Conv_AdBToAmpl(FieldFloat(*edtAmpl)),
+            [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
+    }
     WriteChecked(
         PhaseAllowed(), FieldFloat(*edtPhase), [&ch](double v) { ch.SetPhase(v); },
         [&ch] { return ch.Phase(); });
@@ -516,8 +536,17 @@ void TframeCh::ApplyToChannel() {
 }
 
 void TframeCh::UpdateGenChannel() {
-    TQvGen4UpdateBatch batch(Channel.Owner());
-    ApplyToChannel();
+    const std::uint64_t cycles = DM.CyclesEnded();
+    {
+        TQvGen4UpdateBatch batch(Channel.Owner());
+        ApplyToChannel();
+    }
+    // Disconnected, no cycle runs and so no refresh follows; the panels still show what the
+    // channels now hold (a carrier field disabled by a sweep comes back with the mode). A pass
+    // inside a larger one leaves that to the larger one.
+    if (DM.CyclesEnded() == cycles && Channel.Owner().AutoUpdate()) {
+        DM.RefreshPanels();
+    }
 }
 
 void TframeCh::UpdateOutputState() {
@@ -593,6 +622,7 @@ void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
     if (IsChannelA()) {
         ExtModPage->chBox_ExtModA12->setChecked(Mode == QGMdC_ExtModulationA12);
         ExtModPage->chBox_ExtModAB1->setChecked(Mode == QGMdC_ExtModulationAB1);
+        ExtModPage->ShowInput2Scale(Channel.GetOtherCh().ExtModulation.Scale());
     }
     // Internal modulation: the memory, the parameter, the waveform, then the fields, from the
     // object the memory names.
@@ -679,6 +709,18 @@ void TframeCh::RefreshAfterUpdate() {
     } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
         IntModPage->ShowReadingsCount(ch.DDSMod.N());
     }
+    // Channel B in the same internal modulation as A runs A's table: its page shows that table
+    // and takes no input until B runs its own again.
+    const bool duplex = !IsChannelA() && ch.Mode() == QGMdC_IntModulation &&
+                        ch.GetOtherCh().Mode() == QGMdC_IntModulation &&
+                        ch.Owner().Options.EnableDuplexIntMod();
+    if (duplex) {
+        IntModPage->ShowFollowing(ch.GetOtherCh().IntModulation);
+    } else if (FFollowsDuplex) {
+        IntModPage->ShowIntModParams();
+    }
+    FFollowsDuplex = duplex;
+    IntModPage->setEnabled(!duplex);
     // The synchronised sweep's picture shows the other channel's sweep as it now stands.
     LFMdPage->ShowDiagram();
 }
@@ -696,9 +738,8 @@ void TframeCh::SelectIntModSilently() {
 void TframeCh::ShowSineParams() {
     CompletePanel();
     const TQvGen4Channel& ch = Channel;
-    edtFreq->setText(FloatToStr(TQvGen4::Conv_Value(ch.Frequency(), 1, 1000)));
-    // Rounded so that a typed "-3" shows "-3" again although the percentage is not exact.
-    edtAmpl->setCurrentText(FloatToStr(RoundTo(TQvGen4::Conv_AmplTodB(ch.Amplitude()), -3)));
+    edtFreq->setText(FreqText(ch.Frequency()));
+    edtAmpl->setCurrentText(LevelText(ch.Amplitude()));
     edtPhase->setText(FloatToStr(ch.Phase()));
     // Outside sweep mode the sweep's lower frequency follows the carrier, so that a sweep starts
     // from the carrier that was set.

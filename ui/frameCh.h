@@ -183,6 +183,7 @@ private:
     void LayOutPanel();
     void ChainPageFocus();
     bool FCompleted = false;
+    bool FFollowsDuplex = false; // the page of internal modulation shows channel A's table
 
     void actCh_SetModeExecute();
     void cmbBoxChModePropertiesChange();

@@ -236,6 +236,8 @@ void TfrmMain::BuildChannelPanels() {
         });
         connect(frame, &TframeCh::Edited, this, &TfrmMain::MarkSetUpModified);
     }
+    connect(&DM, &TDMmain::ChannelChangedByModel, this,
+            [this](const QString& Notice) { statusBar()->showMessage(Notice, RefusalNoticeMs); });
 }
 
 void TfrmMain::BuildMenu() {
@@ -388,6 +390,11 @@ void TfrmMain::FinishStartUp() {
     if (FStarted) {
         return;
     }
+    // A paint let through by a running cycle: start-up goes on once the cycle is over.
+    if (DM.InCycleWait()) {
+        DM.WhenIdle(this, [this] { FinishStartUp(); });
+        return;
+    }
     FStarted = true;
     QvGuard([this] {
         frameChA->CompletePanel();
@@ -405,7 +412,7 @@ void TfrmMain::FinishStartUp() {
 
 void TfrmMain::WhenStarted(std::function<void()> Step) {
     if (FStarted) {
-        QTimer::singleShot(0, this, Guarded(std::move(Step)));
+        DM.WhenIdle(this, std::move(Step));
     } else {
         FStartSteps.push_back(std::move(Step));
     }
@@ -479,9 +486,16 @@ void TfrmMain::UpdateGenChannels() {
     // Both panels' fields are read before either panel writes anything.
     frameChA->CheckFields();
     frameChB->CheckFields();
-    TQvGen4UpdateBatch batch(QvGen);
-    frameChA->ApplyToChannel();
-    frameChB->ApplyToChannel();
+    const std::uint64_t cycles = DM.CyclesEnded();
+    {
+        TQvGen4UpdateBatch batch(QvGen);
+        frameChA->ApplyToChannel();
+        frameChB->ApplyToChannel();
+    }
+    // Disconnected, no cycle refreshes the panels: they are refreshed here.
+    if (DM.CyclesEnded() == cycles && QvGen.AutoUpdate()) {
+        DM.RefreshPanels();
+    }
 }
 
 void TfrmMain::act_GenConnectUpdate() {

@@ -7,10 +7,12 @@
 
 #include "QvApplication.h"
 #include "QvGen4Timer.h"
+#include "QvHexLine.h"
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
 #include "frmMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +23,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TQvCycleTap final : public TQvGen4Link {
@@ -35,6 +39,10 @@ public:
         if (Count == 6 && Data[0] == 0xF0) {
             ++Cycles;
         }
+        Frames.push_back(QvHexLine(Data, Count));
+        if (OnWrite) {
+            OnWrite();
+        }
         return FInner->Write(Data, Count, Written);
     }
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
@@ -42,16 +50,19 @@ public:
     }
     std::string LastErrorText() const override { return FInner->LastErrorText(); }
     int Cycles = 0;
+    std::vector<std::string> Frames; // every write, as a hexadecimal line
+    std::function<void()> OnWrite;   // runs at every write, inside the cycle
 
 private:
     std::unique_ptr<TQvGen4Link> FInner;
 };
 
 // Closes every message box that opens and remembers its text, so that an error the program shows
-// fails a test instead of hanging it.
+// fails a test instead of hanging it. A question is answered with Answer when the box has it.
 struct TQvBoxCloser {
     QStringList Boxes;
     QTimer BoxCloser;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
 
     TQvBoxCloser() {
         BoxCloser.setInterval(5);
@@ -59,7 +70,11 @@ struct TQvBoxCloser {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
                     Boxes << box->text();
-                    box->done(QMessageBox::Ok);
+                    if (QAbstractButton* b = box->button(Answer)) {
+                        b->click();
+                    } else {
+                        box->done(QMessageBox::Ok);
+                    }
                 }
             }
         });

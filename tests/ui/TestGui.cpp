@@ -926,14 +926,16 @@ void TestGui::OverModulationQuestion() {
     p.B().actCh_SetMode->trigger();
 
     p.Modal.Answer = QMessageBox::No;
-    gen.OnOverModulation(gen.ChB, 50);
+    gen.OnOverModulation(gen.ChB, 60);
     QCOMPARE(p.Modal.Boxes.back().Title, QStringLiteral("Внешняя модуляция"));
     QCOMPARE(p.Modal.Boxes.back().Text,
-             QStringLiteral("Обнаружено наличие перемодуляции.\nИсправить уровень сигнала?"));
+             QStringLiteral("Канал B.\nОбнаружено наличие перемодуляции.\nИсправить уровень "
+                            "сигнала?"));
     QCOMPARE(p.Modal.Boxes.back().Icon, QMessageBox::NoIcon);
     QCOMPARE(gen.ChB.Amplitude(), 100.0);
     QCOMPARE(p.B().edtAmpl->currentText(), QStringLiteral("0"));
 
+    // Another limit is another decision: asked again.
     p.Modal.Answer = QMessageBox::Yes;
     gen.OnOverModulation(gen.ChB, 50);
     QCOMPARE(gen.ChB.Amplitude(), 50.0);
@@ -956,8 +958,8 @@ void TestGui::OverModulationQuestion() {
     gen.OnOverModulation(gen.ChA, 70);
     QCOMPARE(p.Modal.Boxes.back().Title, QStringLiteral("Ручная подстройка"));
     QCOMPARE(p.Modal.Boxes.back().Text,
-             QStringLiteral("Возможно переполнение регистра амплитуды.\nИсправить уровень "
-                            "сигнала?"));
+             QStringLiteral("Канал A.\nВозможно переполнение регистра амплитуды.\nИсправить "
+                            "уровень сигнала?"));
 
     // Without panels (the main window gone) an event changes nothing.
     const std::size_t seen = p.Modal.Boxes.size();

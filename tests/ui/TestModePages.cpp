@@ -256,9 +256,9 @@ void TestModePages::AdcButtonWritesTheCarrier_data() {
     QTest::addColumn<double>("value"); // the channel's property after the button
     QTest::addColumn<QString>("shown");
     QTest::addColumn<quint32>("word"); // the carrier word the instrument then holds
-    // The reading, not rounded: 1234568.0035657643 Hz.
+    // The reading, not rounded: 1234568.0035657643 Hz; the field shows it to its 1 Hz.
     QTest::newRow("frequency") << 2 << "edtFreq"
-                               << "1.234568" << 1234.5680035657642 << "1.23456800356576"
+                               << "1.234568" << 1234.5680035657642 << "1.234568"
                                << quint32(13256072);
     // 123.4643557497° rounded to 0.001.
     QTest::newRow("phase") << 1 << "edtPhase"

@@ -305,10 +305,11 @@ void TestSignalViews::AdcSliderMovesTheTuningOutputAndReading() {
     });
     const std::uint32_t centre = p.Instrument().Output(QGCN_A).CentreWord;
     QCOMPARE(centre, 10737417u); // 1 MHz at 400 MHz: 10 737 418.24 steps, word 0 one step
-    // The panel shows the reading to the hertz: 1 MHz + 24 414.06 Hz, 1 MHz − 48 828.13 Hz.
+    // 1 MHz + 24 414.06 Hz, 1 MHz − 48 828.13 Hz; the panel shows the reading as the depth the
+    // channel runs resolves it: scale 10 is "±48 кГц", in kHz.
     for (const auto& [position, words, hz, shown] :
-         {std::tuple{50, 262144.0, 24414.0625, "1024414 Гц"},
-          std::tuple{-100, -524288.0, -48828.125, "951172 Гц"}}) {
+         {std::tuple{50, 262144.0, 24414.0625, "1024 кГц"},
+          std::tuple{-100, -524288.0, -48828.125, "951 кГц"}}) {
         w.sldADC->setValue(position);
         w.Refresh();
         const double last = w.OutputA->plotFreq->Values().back();
