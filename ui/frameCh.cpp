@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvExtModPage.h"
+#include "QvGen4Errors.h"
 #include "QvIntModPage.h"
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
@@ -509,8 +510,28 @@ void TframeCh::ApplyToChannel() {
 }
 
 void TframeCh::UpdateGenChannel() {
-    TQvGen4UpdateBatch batch(Channel.Owner());
-    ApplyToChannel();
+    try {
+        TQvGen4UpdateBatch batch(Channel.Owner());
+        ApplyToChannel();
+    } catch (const EQvGen4Error&) {
+        ShowRunning();
+        throw;
+    }
+}
+
+void TframeCh::ShowRunning() {
+    const TQvGen4ModesCommon mode = Channel.Mode();
+    if (mode != QGMdC_off) {
+        const bool synthMemory = mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User;
+        SetSelectorSilently(synthMemory ? ItemIntMod : ItemOfMode(mode));
+    }
+    RefreshAfterUpdate();
+    ShowSineParams();
+    if (mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User) {
+        IntModPage->ShowDDSModParams();
+    } else {
+        IntModPage->ShowIntModParams();
+    }
 }
 
 void TframeCh::UpdateOutputState() {

@@ -422,9 +422,15 @@ void TfrmMain::UpdateGenChannels() {
     // Both panels' fields are read before either panel writes anything.
     frameChA->CheckFields();
     frameChB->CheckFields();
-    TQvGen4UpdateBatch batch(QvGen);
-    frameChA->ApplyToChannel();
-    frameChB->ApplyToChannel();
+    try {
+        TQvGen4UpdateBatch batch(QvGen);
+        frameChA->ApplyToChannel();
+        frameChB->ApplyToChannel();
+    } catch (const EQvGen4Error&) {
+        frameChA->ShowRunning();
+        frameChB->ShowRunning();
+        throw;
+    }
 }
 
 void TfrmMain::act_GenConnectUpdate() {
@@ -466,7 +472,16 @@ void TfrmMain::miExitClick() {
 
 void TfrmMain::QuitBySignal() {
     FQuitting = true;
-    QvGuard([this] { SetGenConnection(false); });
+    DM.SetQuittingBySignal();
+    // Nobody may be there to answer a box: a failure is told on stderr and the program ends.
+    QvReportToStderr([this] {
+        DM.SetGenActive(false);
+        if (QvGen.Active()) {
+            const TQvGen4Link* link = QvGen.Link();
+            throw EQvGen4Error(std::string("Невозможно выключить генератор!") +
+                               (link ? " " + link->LastErrorText() : std::string()));
+        }
+    });
     close();
     // A dialog may be open; the program ends all the same.
     QCoreApplication::quit();
