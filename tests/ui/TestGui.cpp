@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <bit>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -1453,13 +1454,17 @@ void TestGui::RecentFilesKeptInIni() {
 }
 
 void TestGui::DamagedOrForeignSetUpChangesNothing_data() {
-    QTest::addColumn<int>("keep");     // bytes of a good file kept; -1: a foreign text
+    QTest::addColumn<int>("keep");     // bytes of a good file kept; -1: a foreign text; -2: patched
     QTest::addColumn<QString>("text"); // the message
     QTest::newRow("cut short") << 100
                                << "Файл настроек генератора повреждён: запись обрывается после "
                                   "100 из 475 байт.";
     QTest::newRow("foreign") << -1
                              << "Файл «bad.qvg» не является файлом настроек этого генератора.";
+    QTest::newRow("carrier no setter takes")
+        << -2
+        << "Файл настроек генератора повреждён: недопустимое значение 1e+308 поля ChA.Frequency "
+           "(допустимо от 400 до 200000 кГц)";
 }
 
 void TestGui::DamagedOrForeignSetUpChangesNothing() {
@@ -1472,7 +1477,15 @@ void TestGui::DamagedOrForeignSetUpChangesNothing() {
     p.Main->SaveSetUp(good);
     QFile in(good);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = keep < 0 ? QByteArray("[Common]\nnot a set-up\n") : in.read(keep);
+    QByteArray bytes = keep == -1   ? QByteArray("[Common]\nnot a set-up\n")
+                       : keep == -2 ? in.readAll()
+                                    : in.read(keep);
+    if (keep == -2) { // channel A's carrier, the double at 25, set to 1e308 kHz
+        const auto bits = std::bit_cast<quint64>(1e308);
+        for (int i = 0; i < 8; ++i) {
+            bytes[25 + i] = static_cast<char>(bits >> (8 * i));
+        }
+    }
     const QString bad = p.Dir.filePath(QStringLiteral("bad.qvg"));
     QFile out(bad);
     QVERIFY(out.open(QIODevice::WriteOnly));
