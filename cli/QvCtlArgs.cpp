@@ -34,6 +34,7 @@ Commands:
                          tuning channel's ADCTimerInterval; one channel must be in
                          QGMdC_tuning
   serve [--listen ADDRESS:PORT] [--device usb|virtual] [--trace]
+        [--vxi11 PORT|off] [--portmap PORT|off]
                          SCPI server on a raw TCP socket (default 127.0.0.1:5025): starts
                          from the start-up set-up (or --load FILE), programs the instrument
                          and serves one controlling client at a time; a second one gets an
@@ -41,6 +42,12 @@ Commands:
                          prints "listening on ADDRESS:PORT". Commands: docs/scpi.md. Settings
                          files of MMEMory live in the current folder. SIGINT or SIGTERM
                          resets the instrument and stops. --trace prints each frame.
+                         Beside it, on the same address and session, the VXI-11 core
+                         channel (VISA TCPIP::HOST::INSTR, lxi scpi) on --vxi11 PORT
+                         (default: one the system chooses; printed as "vxi-11 on
+                         ADDRESS:PORT"), found through a port mapper on --portmap PORT
+                         (default 111; printed as "portmap on ADDRESS:PORT") or, where that
+                         port is taken, through the system's rpcbind.
   The device is usb unless --device virtual is given.
   --fault KIND[@N]       (apply, adc; with --device virtual) make the virtual instrument fail,
                          to rehearse a script's error handling; may be given more than once.
@@ -52,6 +59,8 @@ Commands:
                                               (K is 1 if left out) and reports success
                            silent-reads       queries get no answer: every read times out
                            pull-out@N         the device is gone after N more frames
+                           noise@N            the N-th write arrives with its first byte
+                                              garbled: the instrument reports protocol errors
                          With --fault, a failed cycle is reported and the later stages still
                          run on the same link (the exit status is 1), so that stage 2 shows
                          how the instrument recovers.
@@ -71,8 +80,8 @@ Values: numbers in the model's units (kHz, Hz, %, degrees, us, ns) with "." as d
   Over-modulation is reported on stderr and not corrected.
 
 Exit status: 0 all taken and done; 3 some assignment refused (after all stages ran); 1 device,
-  file or update failure (the run stops at the failing cycle, the cycles before it printed);
-  2 usage error.
+  file or update failure (the run stops at the failing cycle, the cycles before it printed), or
+  a protocol error the virtual instrument reported (each on stderr); 2 usage error.
 )";
 
 namespace {
@@ -146,6 +155,7 @@ constexpr TFaultKind FaultKinds[] = {
     {"short-write", TQvCtlFaultKind::ShortWrite, true, true},
     {"silent-reads", TQvCtlFaultKind::SilentReads, false, false},
     {"pull-out", TQvCtlFaultKind::PullOut, true, false},
+    {"noise", TQvCtlFaultKind::Noise, true, false},
 };
 
 std::optional<std::uint32_t> PositiveNumber(std::string_view Text) {
@@ -161,7 +171,7 @@ TQvCtlFault FaultOf(const std::string& Value) {
     const auto bad = [&](const std::string& Why) {
         return EQvCtlUsage("--fault: " + Why + " in '" + Value +
                            "' (no-device, write-error@N, short-write:K@N, silent-reads, "
-                           "pull-out@N)");
+                           "pull-out@N, noise@N)");
     };
     std::string_view text = Value;
     std::optional<std::string_view> n, k;
@@ -213,6 +223,21 @@ struct TOption {
     void (*Take)(TQvCtlRequest& Req, const std::string& Value);
 };
 
+// A port number, or -1 for "off".
+int PortOrOff(std::string_view Option, const std::string& Value) {
+    if (Value == "off") {
+        return -1;
+    }
+    int port = -1;
+    const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), port);
+    if (ec != std::errc() || end != Value.data() + Value.size() || Value.empty() || port < 0 ||
+        port > 65535) {
+        throw EQvCtlUsage(std::string(Option) + ": expected a port (0 to 65535) or off, got '" +
+                          Value + "'");
+    }
+    return port;
+}
+
 bool AnyCommand(TQvCtlCommand) {
     return true;
 }
@@ -261,6 +286,14 @@ const TOption Options[] = {
                                "'");
          }
          Req.Listen = Value;
+     }},
+    {"--vxi11", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Serve; }, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         Req.Vxi11Port = PortOrOff("--vxi11", Value);
+     }},
+    {"--portmap", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Serve; }, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         Req.PortmapPort = PortOrOff("--portmap", Value);
      }},
     {"--count", [](TQvCtlCommand Command) { return Command == TQvCtlCommand::Adc; }, true, false,
      [](TQvCtlRequest& Req, const std::string& Value) {

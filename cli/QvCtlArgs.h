@@ -21,7 +21,7 @@ struct TQvCtlAssignment {
 };
 
 // A fault the virtual instrument is told to have (--fault KIND[@N]).
-enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut };
+enum class TQvCtlFaultKind { NoDevice, WriteError, ShortWrite, SilentReads, PullOut, Noise };
 struct TQvCtlFault {
     TQvCtlFaultKind Kind = TQvCtlFaultKind::NoDevice;
     std::uint32_t N = 1;     // the N-th write (1 = the first), or the frames before pull-out
@@ -39,6 +39,8 @@ struct TQvCtlRequest {
     TQvDevice Device = TQvDevice::Usb;     // apply, adc, serve
     bool Trace = false;                    // apply, serve
     std::string Listen = "127.0.0.1:5025"; // serve: ADDRESS:PORT
+    int Vxi11Port = 0;                     // serve: the VXI-11 core channel; 0 any, -1 off
+    int PortmapPort = 111;                 // serve: where VXI-11 clients ask for it; -1 off
     int Count = 1;                         // adc
     std::vector<TQvCtlFault> Faults;       // apply, adc; the virtual instrument only
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.

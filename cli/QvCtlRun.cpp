@@ -5,6 +5,7 @@
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 
@@ -151,7 +152,7 @@ private:
     bool Load(TQvGen4& Gen, const std::string& File) {
         // AutoUpdate is off here, so loading applies the values and runs no cycle.
         try {
-            if (!Gen.LoadFromFile(File)) {
+            if (!Gen.LoadFromFile(File, QvSetUpFiles())) {
                 FErr << "qvgen4ctl: " << File
                      << ": not a settings file of this generator (signature or version)\n";
                 return false;
@@ -209,7 +210,7 @@ private:
             return QvCtlExitFailure;
         }
         try {
-            gen.SaveToFile(FReq.SaveFile);
+            gen.SaveToFile(FReq.SaveFile, QvSetUpFiles());
         } catch (const EQvGen4Error& e) {
             FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << e.what() << '\n';
             return QvCtlExitFailure;
@@ -274,6 +275,9 @@ private:
             case TQvCtlFaultKind::PullOut:
                 Instr.PullOutAfterFrames(f.N);
                 break;
+            case TQvCtlFaultKind::Noise:
+                Instr.GarbleWrite(f.N);
+                break;
             }
         }
     }
@@ -321,7 +325,30 @@ private:
         if (FVirtual && FReq.Command == TQvCtlCommand::Apply) {
             FOut << FVirtual->SnapshotJson() << '\n';
         }
-        return cyclesDone ? Done() : QvCtlExitFailure;
+        if (!cyclesDone || ReportProtocolErrors()) {
+            return QvCtlExitFailure;
+        }
+        return Done();
+    }
+
+    // The virtual instrument refused bytes: whatever the cycles said, it does not do what was
+    // asked, so the run has failed. Reports each error (the first few); true when there was one.
+    bool ReportProtocolErrors() const {
+        if (!FVirtual || FVirtual->ProtocolErrorCount() == 0) {
+            return false;
+        }
+        constexpr std::size_t shown = 10;
+        std::size_t n = 0;
+        for (const TQvProtocolError& e : FVirtual->ProtocolErrors()) {
+            if (n++ == shown) {
+                break;
+            }
+            FErr << "qvgen4ctl: protocol error at byte " << e.Offset << ": " << e.Reason << '\n';
+        }
+        if (FVirtual->ProtocolErrorCount() > shown) {
+            FErr << "qvgen4ctl: " << FVirtual->ProtocolErrorCount() << " protocol errors in all\n";
+        }
+        return true;
     }
 
     // The channel the update cycle puts into tuning: channel A looked at first.

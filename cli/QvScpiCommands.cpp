@@ -646,9 +646,10 @@ std::vector<TQvScpiRow> BuildRows() {
     // --- Settings files ---
     custom(
         "MMEMory:STORe:STATe", A::String,
-        "saves the set-up as a settings file: a plain file name, in the server's folder", true,
-        false, [](TQvScpiContext& C, const auto& P, double) { C.Session.StoreState(P->Text); },
-        noQuery);
+        "saves the set-up as a settings file: a plain file name, in the server's folder (no "
+        "link, no name beginning with '.')",
+        true, false,
+        [](TQvScpiContext& C, const auto& P, double) { C.Session.StoreState(P->Text); }, noQuery);
     custom(
         "MMEMory:LOAD:STATe", A::String, "loads a settings file from the server's folder", true,
         false, [](TQvScpiContext& C, const auto& P, double) { C.Session.LoadState(P->Text); },
@@ -773,14 +774,55 @@ std::string QvScpiMarkdown() {
            << Escape(QvScpiRangeText(r)) << " | " << def << " | " << Escape(r.Help) << " |\n";
     }
     md << "\nErrors (`SYSTem:ERRor?`): -100 command error, -101 invalid character, -102 syntax "
-          "error, -104 data type error, -108 parameter not allowed, -109 missing parameter, -113 "
-          "undefined header, -114 header suffix out of range, -120 numeric data error, -131 "
+          "error, -104 data type error, -108 parameter not allowed, -109 missing parameter, -112 "
+          "program mnemonic too long (over 12 characters), -113 undefined header, -114 header "
+          "suffix out of range, -120 numeric data error, -131 "
           "invalid suffix, -141 invalid character data, -150 string data error, -221 settings "
           "conflict, -222 data out of range (with the allowed range), -224 illegal parameter "
-          "value, -241 hardware missing, -256 file name not found, -257 file name error, -350 "
+          "value, -225 out of memory, -241 hardware missing, -256 file name not found, -257 file "
+          "name error, -350 "
           "queue overflow, -363 input buffer overrun (a line over 64 KiB); and the device's own: "
           "100 link or update failure, 101 settings file "
           "failure, 102 no polling timer (with the generator's Russian message), 200 "
-          "over-modulation.\n";
+          "over-modulation. A message that repeats a client's bytes shows those that are not "
+          "UTF-8 text as `\\xHH`.\n";
+    md << "\n## Connections\n\n"
+          "The server listens on the address of `--listen` only (the loopback address unless "
+          "told otherwise), with every protocol below, and all of them share one session: one "
+          "command table, one error queue, one set of status registers, one controller at a "
+          "time.\n\n"
+          "- **Raw socket** (`--listen ADDRESS:PORT`, default port 5025; VISA "
+          "`TCPIP::HOST::5025::SOCKET`, `lxi scpi --raw`): one line per program message, ended "
+          "by a newline; each query's answer is one line. A second client while one is "
+          "connected gets one `-221` line and is closed.\n"
+          "- **VXI-11 core channel** (`--vxi11 PORT`, by default a port the system chooses; "
+          "VISA `TCPIP::HOST::INSTR` or `TCPIP::HOST::inst0::INSTR`, `lxi scpi`): device name "
+          "`inst0`. Supported: `create_link` (announces `maxRecvSize` 65536), `device_write` "
+          "(a message ends with the END flag; at most 64 KiB, longer ones are dropped with "
+          "-363), `device_read` (request size, term character, END on the last byte of an "
+          "answer; with no answer pending it returns I/O timeout at once), `device_readstb` "
+          "(the status byte, with 16 while an answer waits), `device_clear` (drops the "
+          "unread answer and the message being received), `device_remote`, `device_local`, "
+          "`device_lock`, `device_unlock`, `destroy_link`. Not supported (error 8, operation "
+          "not supported): `device_trigger`, `device_docmd`, `device_enable_srq`, "
+          "`create_intr_chan`; the abort channel and the interrupt channel are not supported "
+          "(`create_link` announces abort port 0). A new message while an answer is unread "
+          "drops the answer with -410 (query interrupted).\n"
+          "- **The lock is the controller's place.** A link takes it when it is made, or with "
+          "its first operation, if nobody holds it; `device_unlock` or `destroy_link` (or the "
+          "connection closing) gives it up. While a raw client is connected, or another link "
+          "holds it, a link's operations wait up to their lock time-out when they ask to wait, "
+          "and then (or at once) fail with error 11 (device locked by another link); while a "
+          "link holds it, a raw client is refused with `-221`.\n"
+          "- **Port mapper** (`--portmap PORT`, default 111, on TCP and UDP): answers where the "
+          "core channel is (version 2 GETPORT, versions 3 and 4 GETADDR) and the indirect call "
+          "that `lxi discover` broadcasts. Where port 111 is taken or not the server's to bind, "
+          "the core channel is registered with the system's rpcbind instead; where neither "
+          "works, one line on stderr says that VXI-11 clients cannot find the server.\n"
+          "- **mDNS/DNS-SD**: where the Avahi daemon runs and the server listens on a network "
+          "address, `_scpi-raw._tcp` and `_vxi-11._tcp` are announced under the instrument's "
+          "name from `*IDN?`.\n\n"
+          "Sharing a generator on a lab network, and what anyone who reaches the ports can do: "
+          "`docs/lab-network.md`.\n";
     return md.str();
 }

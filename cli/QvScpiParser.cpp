@@ -2,11 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
 // A suffix longer than this is no channel or symbol number of ours, and would overflow an int.
 constexpr std::size_t SUFFIX_DIGITS_MAX = 6;
+// A program mnemonic has at most 12 characters (IEEE 488.2), and no command of ours has a path
+// nearly this deep. Both bound what each unit inherits from the one before it, so a line costs
+// time and memory in proportion to its length, whatever its units repeat.
+constexpr std::size_t MNEMONIC_MAX = 12;
+constexpr std::size_t PATH_DEPTH_MAX = 16;
 
 bool IsAlpha(char C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
@@ -22,39 +28,48 @@ char Upper(char C) {
     return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C;
 }
 
-class TParser {
+} // namespace
+
+class TQvScpiReader::TParser {
 public:
     explicit TParser(std::string_view Line) : FText(Line) {}
 
-    TQvScpiProgram Run() {
-        TQvScpiProgram program;
-        std::vector<TQvScpiNode> prefix; // the path rule's current path
+    // The next unit into Cmd; false at the line's end or at an error (then in FError).
+    bool Next(TQvScpiCommand& Cmd) {
+        FFailed = FFailed || FPendingFailure;
+        if (FFailed) {
+            return false;
+        }
         for (;;) {
             SkipSpace();
             if (AtEnd()) {
-                break;
-            }
-            if (Peek() == ';') { // an empty unit: nothing to do
-                ++FPos;
-                continue;
-            }
-            TQvScpiCommand cmd;
-            if (!Unit(cmd, prefix)) {
-                program.Error = FError;
-                break;
-            }
-            program.Commands.push_back(std::move(cmd));
-            SkipSpace();
-            if (AtEnd()) {
-                break;
+                return false;
             }
             if (Peek() != ';') {
-                program.Error = Fail(QvScpiSyntaxError, "Syntax error; expected ';'");
                 break;
             }
-            ++FPos;
+            ++FPos; // an empty unit: nothing to do
         }
-        return program;
+        Cmd = TQvScpiCommand();
+        if (!Unit(Cmd, FPrefix)) {
+            FFailed = true;
+            return false;
+        }
+        SkipSpace();
+        if (!AtEnd()) {
+            if (Peek() != ';') {
+                // The unit itself was whole: it runs, and the error comes after it.
+                Fail(QvScpiSyntaxError, "Syntax error; expected ';'");
+                FPendingFailure = true;
+            } else {
+                ++FPos;
+            }
+        }
+        return true;
+    }
+
+    std::optional<TQvScpiError> Error() const {
+        return FFailed || FPendingFailure ? std::optional<TQvScpiError>(FError) : std::nullopt;
     }
 
 private:
@@ -106,6 +121,11 @@ private:
             if (!absolute) {
                 nodes.insert(nodes.begin(), Prefix.begin(), Prefix.end());
             }
+            if (nodes.size() > PATH_DEPTH_MAX) {
+                Fail(QvScpiUndefinedHeader, "Undefined header; a path of more than " +
+                                                std::to_string(PATH_DEPTH_MAX) + " nodes");
+                return false;
+            }
             Prefix.assign(nodes.begin(), nodes.end() - 1);
             Cmd.Nodes = std::move(nodes);
         }
@@ -151,6 +171,10 @@ private:
         }
         std::string word;
         while (!AtEnd() && (IsAlpha(Peek()) || IsDigit(Peek()) || Peek() == '_')) {
+            if (word.size() == MNEMONIC_MAX + SUFFIX_DIGITS_MAX) {
+                Fail(QvScpiMnemonicTooLong, "Program mnemonic too long");
+                return false;
+            }
             word += Upper(Peek());
             ++FPos;
         }
@@ -168,6 +192,10 @@ private:
             std::from_chars(first, word.data() + word.size(), suffix);
             Node.Suffix = suffix;
             word.resize(word.size() - digits);
+        }
+        if (word.size() > MNEMONIC_MAX) {
+            Fail(QvScpiMnemonicTooLong, "Program mnemonic too long");
+            return false;
         }
         Node.Name = std::move(word);
         return true;
@@ -281,11 +309,30 @@ private:
 
     std::string_view FText;
     std::size_t FPos = 0;
+    std::vector<TQvScpiNode> FPrefix; // the path rule's current path
     TQvScpiError FError;
+    bool FFailed = false;         // FError stands; nothing more is read
+    bool FPendingFailure = false; // FError stands once the unit just returned has run
 };
 
-} // namespace
+TQvScpiReader::TQvScpiReader(std::string_view Line) : FParser(std::make_unique<TParser>(Line)) {}
+TQvScpiReader::~TQvScpiReader() = default;
+
+bool TQvScpiReader::Next(TQvScpiCommand& Cmd) {
+    return FParser->Next(Cmd);
+}
+
+std::optional<TQvScpiError> TQvScpiReader::Error() const {
+    return FParser->Error();
+}
 
 TQvScpiProgram QvScpiParseLine(std::string_view Line) {
-    return TParser(Line).Run();
+    TQvScpiReader reader(Line);
+    TQvScpiProgram program;
+    TQvScpiCommand cmd;
+    while (reader.Next(cmd)) {
+        program.Commands.push_back(std::move(cmd));
+    }
+    program.Error = reader.Error();
+    return program;
 }

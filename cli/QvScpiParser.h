@@ -8,6 +8,7 @@
 // commands leave the path alone.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ enum : int {
     QvScpiDataTypeError = -104,
     QvScpiParamNotAllowed = -108,
     QvScpiMissingParam = -109,
+    QvScpiMnemonicTooLong = -112,
     QvScpiUndefinedHeader = -113,
     QvScpiSuffixOutOfRange = -114,
     QvScpiNumericDataError = -120,
@@ -72,6 +74,7 @@ enum : int {
     QvScpiSettingsConflict = -221,
     QvScpiDataOutOfRange = -222,
     QvScpiIllegalParamValue = -224,
+    QvScpiOutOfMemory = -225,
     QvScpiHardwareMissing = -241,
     QvScpiFileNameNotFound = -256,
     QvScpiFileNameError = -257,
@@ -80,4 +83,24 @@ enum : int {
     QvScpiQueryInterrupted = -410,
 };
 
+// Reads a line's units one at a time, so that running a line holds one unit, not all of them.
+// The path rule carries over from one unit to the next.
+class TQvScpiReader {
+public:
+    explicit TQvScpiReader(std::string_view Line); // Line must outlive the reader
+    ~TQvScpiReader();
+    TQvScpiReader(const TQvScpiReader&) = delete;
+    TQvScpiReader& operator=(const TQvScpiReader&) = delete;
+
+    // The next unit into Cmd; false at the end of the line or at an error, which Error() then
+    // gives. An error right after a whole unit comes once that unit has been returned.
+    bool Next(TQvScpiCommand& Cmd);
+    std::optional<TQvScpiError> Error() const;
+
+private:
+    class TParser;
+    std::unique_ptr<TParser> FParser;
+};
+
+// The whole line at once.
 TQvScpiProgram QvScpiParseLine(std::string_view Line);

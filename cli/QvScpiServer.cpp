@@ -6,9 +6,13 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvKeepAlive.h"
+#include "QvMdns.h"
 #include "QvScpiSession.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
+#include "QvVxi11Server.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -20,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <new>
 #include <ostream>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -79,8 +84,20 @@ public:
             return QvCtlExitUsage;
         }
         // First on stdout, before any trace line: scripts read the port from it.
-        FOut << "listening on " << FServer.serverAddress().toString().toStdString() << ':'
-             << FServer.serverPort() << std::endl;
+        // An IPv6 address in brackets, so that the port after it stays apart: [::1]:5025.
+        const QHostAddress bound = FServer.serverAddress();
+        std::string address = bound.toString().toStdString();
+        if (bound.protocol() == QAbstractSocket::IPv6Protocol) {
+            address = '[' + address + ']';
+        }
+        FOut << "listening on " << address << ':' << FServer.serverPort() << '\n';
+        if (FReq.Vxi11Port >= 0) {
+            FOut << "vxi-11 on " << address << ':' << FVxi.CorePort() << '\n';
+        }
+        if (FVxi.PortmapPort() != 0) {
+            FOut << "portmap on " << address << ':' << FVxi.PortmapPort() << '\n';
+        }
+        FOut.flush(); // the ports in one write: a reader of the first line has them all
         if (!StartGenerator()) {
             return QvCtlExitFailure;
         }
@@ -93,6 +110,11 @@ public:
         }
         TQvScpiSession session(*FGen, std::move(host));
         FSession = &session;
+        // A raw client that has just closed its side no longer holds the place.
+        FVxi.Start(session, [this] { return FClient && !ClientGone(); });
+        const auto mdns =
+            QvMdnsAnnounceServer(FServer.serverAddress(), FServer.serverPort(), FVxi.FindPort(),
+                                 session.Execute("*IDN?").value_or(""));
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] { Accept(); });
 
         QSocketNotifier stop(SignalFds[0], QSocketNotifier::Read);
@@ -101,6 +123,7 @@ public:
 
         // Stop: no new clients, the controlling one closed, the instrument reset.
         FServer.close();
+        FVxi.Close();
         if (FClient) {
             FClient->abort();
         }
@@ -138,6 +161,12 @@ private:
         if (!FServer.listen(address, port)) {
             FErr << "qvgen4ctl: cannot listen on " << FReq.Listen << ": "
                  << FServer.errorString().toStdString() << '\n';
+            return false;
+        }
+        // The LAN instrument protocol on the same address: reachable exactly where the raw
+        // socket is.
+        if (FReq.Vxi11Port >= 0 && !FVxi.Listen(address, static_cast<std::uint16_t>(FReq.Vxi11Port),
+                                                FReq.PortmapPort, FErr)) {
             return false;
         }
         return true;
@@ -193,7 +222,7 @@ private:
         });
         if (FReq.LoadFile) {
             try {
-                if (!gen.LoadFromFile(*FReq.LoadFile)) {
+                if (!gen.LoadFromFile(*FReq.LoadFile, QvSetUpFiles())) {
                     FErr << "qvgen4ctl: " << *FReq.LoadFile
                          << ": not a settings file of this generator (signature or version)\n";
                     return false;
@@ -226,7 +255,7 @@ private:
     bool ClientGone() {
         FClient->waitForReadyRead(0); // takes what is pending, and notices the end
         if (FClient) {
-            Read(FClient); // complete lines sent before closing still run
+            ReadSafely(FClient); // complete lines sent before closing still run
         }
         if (!FClient) {
             return true;
@@ -244,7 +273,8 @@ private:
 
     void Accept() {
         while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            if (FClient && !ClientGone()) {
+            // A VXI-11 link holding the lock is the controller as much as a raw client is.
+            if ((FClient && !ClientGone()) || FVxi.InControl()) {
                 socket->write("-221,\"Settings conflict; another client is in control\"\n");
                 socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -254,10 +284,12 @@ private:
             FBuffer.clear();
             FDiscarding = false;
             socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+            QvKeepAliveShort(socket->socketDescriptor());
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             // Qt takes no more from the kernel than this while a line is being collected.
             socket->setReadBufferSize(LINE_MAX_BYTES);
-            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { Read(socket); });
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [this, socket] { ReadSafely(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
                 if (FClient == socket) {
                     FClient = nullptr; // an unfinished line is not run
@@ -265,6 +297,18 @@ private:
                 }
                 socket->deleteLater();
             });
+        }
+    }
+
+    // Read, with an allocation failure kept inside: the line being received is dropped, the
+    // client hears -225, and the server goes on.
+    void ReadSafely(QTcpSocket* Socket) {
+        try {
+            Read(Socket);
+        } catch (const std::bad_alloc&) {
+            FBuffer = std::string();
+            FDiscarding = FClient == Socket;
+            FSession->PushOutOfMemory();
         }
     }
 
@@ -327,6 +371,7 @@ private:
     std::ostream& FOut;
     std::ostream& FErr;
     QTcpServer FServer;
+    TQvVxi11Server FVxi;
     std::shared_ptr<TQvVirtualInstrument> FVirtual;
     std::function<void()> FBeforePoll;
     std::unique_ptr<TQvGen4> FGen;

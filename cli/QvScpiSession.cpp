@@ -4,12 +4,17 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvSetUpFiles.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <string_view>
 #include <system_error>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,15 @@ std::optional<double> RangeValue(const TQvScpiRow& Row, const std::string& Word)
     return std::nullopt;
 }
 
+// A unit and the row's scale multiply in binary: 0.06 US reaches the model as
+// 59.99999999999999 ns, which the dwell counter cuts to 40 ns. Twelve significant digits, as the
+// answers are written, drop that residue and are finer than any property resolves.
+double WithoutResidue(double Value) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.12g", Value);
+    return std::strtod(buf, nullptr);
+}
+
 // The parameter as a number of the row: its value in the row's unit, or the choice's value.
 double Convert(const TQvScpiRow& Row, const TQvScpiParam& P) {
     switch (Row.Arg) {
@@ -184,6 +198,45 @@ const TQvCtlPath& PathOf(const TQvScpiRow& Row, const std::vector<int>& Suffixes
     return *path;
 }
 
+// The length of the UTF-8 sequence at the start of Text that is printable text; 0 for a byte
+// that starts none (not UTF-8, overlong, a surrogate, beyond U+10FFFF, a control character).
+std::size_t Utf8Length(std::string_view Text) {
+    const auto b0 = static_cast<unsigned char>(Text[0]);
+    if (b0 < 0x80) {
+        return b0 >= 0x20 && b0 != 0x7F ? 1 : 0;
+    }
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        n = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        n = 3;
+        cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        n = 4;
+        cp = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (Text.size() < n) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(Text[i]);
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    if (overlong || surrogate || cp > 0x10FFFF || (cp >= 0x80 && cp < 0xA0)) {
+        return 0;
+    }
+    return n;
+}
+
 } // namespace
 
 TQvScpiSession::TQvScpiSession(TQvGen4& Gen, TQvScpiHost Host)
@@ -216,32 +269,60 @@ void TQvScpiSession::PushError(int Code, std::string Message) {
     } else {
         FEsr |= EsrDeviceError;
     }
-    if (FErrors.size() < ERROR_QUEUE_MAX) {
-        FErrors.emplace_back(Code, std::move(Message));
-    } else if (FErrors.back().first != QvScpiQueueOverflow) {
-        // The last place tells that errors were lost; the ones before it stay as they came.
-        FErrors.back() = {QvScpiQueueOverflow, "Queue overflow"};
+    try {
+        if (FErrors.size() < ERROR_QUEUE_MAX) {
+            FErrors.emplace_back(Code, std::move(Message));
+        } else if (FErrors.back().first != QvScpiQueueOverflow) {
+            // The last place tells that errors were lost; the ones before it stay as they came.
+            FErrors.back() = {QvScpiQueueOverflow, "Queue overflow"};
+        }
+    } catch (const std::bad_alloc&) {
+        FOutOfMemory = true;
     }
+}
+
+void TQvScpiSession::PushOutOfMemory() {
+    FEsr |= EsrExecutionError;
+    // Told after the errors queued before it, without taking memory to say so.
+    FOutOfMemory = true;
 }
 
 std::string TQvScpiSession::PopError() {
     if (FErrors.empty()) {
+        if (FOutOfMemory) {
+            FOutOfMemory = false;
+            return "-225,\"Out of memory\"";
+        }
         return "0,\"No error\"";
     }
     auto [code, text] = std::move(FErrors.front());
     FErrors.pop_front();
+    // Answers are UTF-8 text: a client's bytes that are not (or that are control characters)
+    // come back as \xHH.
     std::string quoted;
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Utf8Length(std::string_view(text).substr(i));
+        if (n == 0) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const auto b = static_cast<unsigned char>(text[i]);
+            quoted += "\\x";
+            quoted += hex[b >> 4];
+            quoted += hex[b & 0x0F];
+            ++i;
+            continue;
+        }
+        quoted.append(text, i, n);
+        if (text[i] == '"') {
             quoted += '"';
         }
+        i += n;
     }
     return std::to_string(code) + ",\"" + quoted + "\"";
 }
 
 void TQvScpiSession::ClearStatus() {
     FErrors.clear();
+    FOutOfMemory = false;
     FEsr = 0;
 }
 
@@ -253,7 +334,7 @@ int TQvScpiSession::EventStatus() {
 
 int TQvScpiSession::StatusByte() const {
     int stb = 0;
-    if (!FErrors.empty()) {
+    if (ErrorCount() > 0) {
         stb |= StbErrorQueue;
     }
     if (FEsr & Ese) {
@@ -284,46 +365,43 @@ void TQvScpiSession::Complete() {
 }
 
 void TQvScpiSession::ReportFailure(const std::exception& E) {
-    if (dynamic_cast<const EQvGen4InOutError*>(&E)) {
-        PushError(QvScpiFileFailure, E.what());
-    } else if (dynamic_cast<const EQvGen4OutOfResources*>(&E)) {
-        PushError(QvScpiNoResources, E.what());
-    } else if (dynamic_cast<const EQvGen4Error*>(&E)) {
-        PushError(QvScpiDeviceFailure, E.what());
-    } else {
-        PushError(QvScpiExecutionError, std::string("Execution error; ") + E.what());
+    try {
+        if (dynamic_cast<const std::bad_alloc*>(&E)) {
+            PushOutOfMemory();
+        } else if (dynamic_cast<const EQvGen4InOutError*>(&E)) {
+            PushError(QvScpiFileFailure, E.what());
+        } else if (dynamic_cast<const EQvGen4OutOfResources*>(&E)) {
+            PushError(QvScpiNoResources, E.what());
+        } else if (dynamic_cast<const EQvGen4Error*>(&E)) {
+            PushError(QvScpiDeviceFailure, E.what());
+        } else {
+            PushError(QvScpiExecutionError, std::string("Execution error; ") + E.what());
+        }
+    } catch (const std::bad_alloc&) {
+        PushOutOfMemory(); // no memory for the message
     }
 }
 
 void TQvScpiSession::Reset() {
+    // The settings record carries every field of the set-up exactly, also those no setter can
+    // bring back (a sweep top below the carrier), so the start-up set-up goes through one. It is
+    // made once and held in memory: a reset needs no file system and costs no cycle of its own.
+    static const std::vector<std::uint8_t> startUp = [] {
+        TQvGen4 fresh;
+        QvGen4ApplyStartValues(fresh);
+        return fresh.SaveToBytes();
+    }();
     BeginWrite();
-    // The settings file carries every field of the set-up exactly, also those no setter can
-    // bring back (a sweep top below the carrier), so the start-up set-up goes through one.
-    TQvGen4 fresh;
-    QvGen4ApplyStartValues(fresh);
-    std::string dir = (std::filesystem::temp_directory_path() / "qvgen4ctl-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) {
-        Throw(QvScpiExecutionError, "Execution error; no temporary folder for the reset");
-    }
-    const std::filesystem::path file = std::filesystem::path(dir) / "start";
-    try {
-        fresh.SaveToFile(file);
-        FGen.LoadFromFile(file);
-    } catch (...) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        throw;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    FGen.LoadFromBytes(startUp);
     FSelected = {QGMdC_gen, QGMdC_gen};
     FExternal = {false, false};
 }
 
 namespace {
 
-std::filesystem::path StatePath(const TQvScpiHost& Host, const std::string& Name) {
-    // A network client names a file, not a place: no folders, no way out of the state folder.
+// A network client names a file, not a place: no folders, no way out of the state folder, and
+// none of the folder's hidden files (".profile", the temporary files of a store).
+std::string StateName(const std::string& Name) {
     bool plain = !Name.empty() && Name.size() <= 255 && Name != "." && Name != "..";
     for (char c : Name) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
@@ -333,23 +411,47 @@ std::filesystem::path StatePath(const TQvScpiHost& Host, const std::string& Name
     if (!plain) {
         Throw(QvScpiFileNameError, "File name error; a plain file name only");
     }
-    return Host.StateDir / Name;
+    if (!TQvSetUpFolder::PlainName(Name)) {
+        Throw(QvScpiFileNameError, "File name error; no name beginning with '.'");
+    }
+    return Name;
+}
+
+// What the name is in the folder now; the folder's file system checks again as it opens.
+std::filesystem::file_type EntryType(const TQvScpiHost& Host, const std::string& Name) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(Host.StateDir / Name, ec).type();
+}
+
+[[noreturn]] void NotARegularFile() {
+    Throw(QvScpiFileNameError, "File name error; a link or not a regular file");
 }
 
 } // namespace
 
 void TQvScpiSession::StoreState(const std::string& Name) {
-    FGen.SaveToFile(StatePath(FHost, Name));
+    const std::string name = StateName(Name);
+    const auto type = EntryType(FHost, name);
+    if (type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::regular) {
+        NotARegularFile();
+    }
+    TQvSetUpFolder folder(FHost.StateDir);
+    FGen.SaveToFile(name, folder);
 }
 
 void TQvScpiSession::LoadState(const std::string& Name) {
-    const auto path = StatePath(FHost, Name);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::string name = StateName(Name);
+    const auto type = EntryType(FHost, name);
+    if (type == std::filesystem::file_type::not_found) {
         Throw(QvScpiFileNameNotFound, "File name not found; " + Name);
     }
+    if (type != std::filesystem::file_type::regular) {
+        NotARegularFile();
+    }
     BeginWrite();
-    if (!FGen.LoadFromFile(path)) {
+    TQvSetUpFolder folder(FHost.StateDir);
+    if (!FGen.LoadFromFile(name, folder)) {
         Throw(QvScpiFileNameError, "File name error; not a settings file of this generator");
     }
 }
@@ -414,25 +516,29 @@ void TQvScpiSession::SetExternalSource(int Output, bool External) {
 }
 
 std::optional<std::string> TQvScpiSession::Execute(std::string_view Line) {
-    const TQvScpiProgram program = QvScpiParseLine(Line);
     std::string answers;
     bool asked = false;
-    bool stop = false;
-    for (const auto& cmd : program.Commands) {
-        Run(cmd, answers, asked, stop);
-        if (stop) {
-            break;
+    try {
+        // Unit by unit: the line never exists as a list of commands.
+        TQvScpiReader reader(Line);
+        TQvScpiCommand cmd;
+        bool stop = false;
+        while (!stop && reader.Next(cmd)) {
+            Run(cmd, answers, asked, stop);
         }
-    }
-    if (program.Error && !stop) {
-        PushError(program.Error->Code, program.Error->Message);
+        if (const auto error = reader.Error(); error && !stop) {
+            PushError(error->Code, error->Message);
+        }
+    } catch (const std::bad_alloc&) {
+        // The rest of the line is dropped; the answers given so far stand.
+        PushOutOfMemory();
     }
     // The line's writes reach the instrument before any answer leaves.
     Complete();
     if (!asked) {
         return std::nullopt;
     }
-    return answers;
+    return std::optional<std::string>(std::move(answers));
 }
 
 void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& Asked, bool& Stop) {
@@ -538,7 +644,7 @@ void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& 
             break;
         }
         case TQvCtlKind::Double:
-            wanted = model;
+            wanted = WithoutResidue(model);
             break;
         case TQvCtlKind::Enum:
             wanted = static_cast<std::int64_t>(value);

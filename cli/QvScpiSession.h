@@ -50,14 +50,16 @@ public:
     TQvScpiSession& operator=(const TQvScpiSession&) = delete;
 
     // Runs one line; returns the answers of its queries joined by ';', or nothing when it asked
-    // nothing. Errors go to the queue; nothing throws.
+    // nothing. Errors go to the queue; nothing throws, not even when memory runs out (-225). A
+    // line is read and run unit by unit, so it costs in proportion to its length.
     std::optional<std::string> Execute(std::string_view Line);
 
     // --- Error queue and status (IEEE 488.2) ---
+    // Never throws: without memory for the entry, -225 is told instead.
     void PushError(int Code, std::string Message);
     // "-222,\"Data out of range; ...\"" or "0,\"No error\"", taken off the queue.
     std::string PopError();
-    std::size_t ErrorCount() const { return FErrors.size(); }
+    std::size_t ErrorCount() const { return FErrors.size() + (FOutOfMemory ? 1 : 0); }
     void ClearStatus(); // *CLS
     int EventStatus();  // *ESR?: read and cleared
     int StatusByte() const;
@@ -74,8 +76,11 @@ public:
     void SetOperationComplete() { FEsr |= 0x01; }
     // *RST: the start-up set-up, outputs off, and the session's own choices back to theirs.
     void Reset();
-    // Reports a failure of the model or the device as a positive error.
+    // Reports a failure of the model or the device as a positive error; an allocation failure
+    // as -225. Neither throws.
     void ReportFailure(const std::exception& E);
+    // -225 "Out of memory", queued without allocating.
+    void PushOutOfMemory();
 
     // MMEMory: a plain file name in the host's StateDir.
     void StoreState(const std::string& Name);
@@ -96,6 +101,7 @@ private:
     TQvGen4& FGen;
     TQvScpiHost FHost;
     std::deque<std::pair<int, std::string>> FErrors;
+    bool FOutOfMemory = false; // -225 to report after the queued errors
     int FEsr = 0;
     std::unique_ptr<TQvGen4UpdateBatch> FBatch;
     std::array<TQvGen4ModesCommon, 2> FSelected;

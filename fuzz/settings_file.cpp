@@ -8,6 +8,7 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvRecordingLink.h"
+#include "QvSetUpFiles.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +41,7 @@ const TBytes& ValidRecord() {
     static const TBytes record = [] {
         TQvGen4 gen;
         const auto path = TempPath("valid");
-        gen.SaveToFile(path);
+        gen.SaveToFile(path, QvSetUpFiles());
         TBytes bytes = ReadAll(path);
         std::filesystem::remove(path);
         return bytes;
@@ -57,7 +58,7 @@ std::unique_ptr<TQvGen4> OpenGenerator() {
 
 // Saves and returns the file's bytes.
 TBytes Saved(const TQvGen4& Gen, const std::filesystem::path& Path) {
-    Gen.SaveToFile(Path);
+    Gen.SaveToFile(Path, QvSetUpFiles());
     return ReadAll(Path);
 }
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const TBytes before = Saved(*gen, output);
     bool loaded = false;
     try {
-        loaded = gen->LoadFromFile(input);
+        loaded = gen->LoadFromFile(input, QvSetUpFiles());
     } catch (const EQvGen4InOutError&) {
         // Refused as damaged: nothing may have changed.
         if (Saved(*gen, output) != before) {
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const TBytes first = Saved(*gen, output);
     auto again = OpenGenerator();
     try {
-        if (!again->LoadFromFile(output)) {
+        if (!again->LoadFromFile(output, QvSetUpFiles())) {
             std::abort();
         }
     } catch (const EQvGen4InOutError&) {

@@ -6,6 +6,7 @@
 
 #include "QvGen4Channel.h"
 #include "QvGen4Cmd.h"
+#include "QvGen4FileSystem.h"
 #include "QvGen4Link.h"
 #include "QvGen4Options.h"
 #include "QvGen4Tick.h"
@@ -95,14 +96,20 @@ public:
 
     // --- Settings file: clock, both channels with all their sub-objects, and the options, in
     // one fixed record whose bytes are the same on every platform ---
-    // Throws EQvGen4InOutError when the file cannot be created or written.
-    void SaveToFile(const std::filesystem::path& FileName) const;
-    // Applies a file written by SaveToFile as one batch: with AutoUpdate on, exactly one update
-    // cycle runs once every value is in place. A file of another kind or version raises
-    // OnErrorFile and returns false. A file that cannot be opened, ends before its record does,
-    // or holds a value no set-up can have throws EQvGen4InOutError. A refused file leaves the
-    // model as it was; an error of the update cycle comes after every value is applied.
-    bool LoadFromFile(const std::filesystem::path& FileName);
+    // The file's bytes: the record in its disk form.
+    std::vector<std::uint8_t> SaveToBytes() const;
+    // Applies a file's bytes as written by SaveToBytes, as one batch: with AutoUpdate on,
+    // exactly one update cycle runs once every value is in place. Bytes of another kind or
+    // version raise OnErrorFile and return false. Bytes that end before the record does, or hold
+    // a value no set-up can have, throw EQvGen4InOutError. Refused bytes leave the model as it
+    // was; an error of the update cycle comes after every value is applied. Whatever follows the
+    // record is ignored, so a file's first SETTINGS_READ_MAX bytes are all it needs.
+    bool LoadFromBytes(const std::vector<std::uint8_t>& Bytes);
+    static constexpr std::size_t SETTINGS_READ_MAX = 950; // every byte of the record a line feed
+    // The same through a file of the host's file system. Throws EQvGen4InOutError when the file
+    // cannot be opened, read or written.
+    void SaveToFile(const std::filesystem::path& FileName, TQvGen4FileSystem& Files) const;
+    bool LoadFromFile(const std::filesystem::path& FileName, TQvGen4FileSystem& Files);
 
     // --- Reference clock (MHz) ---
     // The one rule for the clock: which of a reference RefFreq (MHz) and a multiplier FreqScale

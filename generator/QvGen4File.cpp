@@ -13,20 +13,13 @@
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -349,84 +342,21 @@ std::vector<std::uint8_t> ToDisk(const std::vector<std::uint8_t>& Record) {
 
 // Reads up to RecordSize bytes of the record back from the disk form: CR LF becomes LF, every
 // other byte (a CR before anything else included) stays. Whatever follows the record is not read.
-std::vector<std::uint8_t> FromDisk(std::istream& In) {
+std::vector<std::uint8_t> FromDisk(const std::vector<std::uint8_t>& Disk) {
     std::vector<std::uint8_t> out;
     out.reserve(RecordSize);
-    std::istreambuf_iterator<char> it(In), end;
-    while (out.size() < RecordSize && it != end) {
-        auto b = static_cast<std::uint8_t>(*it++);
-        if (b == 0x0D && it != end && static_cast<std::uint8_t>(*it) == 0x0A) {
+    for (std::size_t i = 0; out.size() < RecordSize && i < Disk.size(); ++i) {
+        std::uint8_t b = Disk[i];
+        if (b == 0x0D && i + 1 < Disk.size() && Disk[i + 1] == 0x0A) {
             b = 0x0A;
-            ++it;
+            ++i;
         }
         out.push_back(b);
     }
     return out;
 }
 
-// A settings file opened without ever blocking: a FIFO or a device could hold open() or read()
-// for good, so the file is opened non-blocking and then checked through its own descriptor
-// (checking the path first would race with a file swapped in between).
-class TFileHandle {
-public:
-    TFileHandle(const std::filesystem::path& Path, int Flags)
-        : FFd(::open(Path.c_str(), Flags | O_NONBLOCK | O_CLOEXEC, 0666)) {}
-    ~TFileHandle() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-
-    // A regular file (a symbolic link is followed to its target).
-    bool Regular() const {
-        struct stat st {};
-        return FFd >= 0 && ::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode);
-    }
-    bool ReadUpTo(std::size_t Limit, std::string& Out) const {
-        Out.resize(Limit);
-        std::size_t got = 0;
-        while (got < Limit) {
-            const ssize_t n = ::read(FFd, Out.data() + got, Limit - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                return false;
-            }
-            if (n == 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        Out.resize(got);
-        return true;
-    }
-    // Replaces the contents; only a regular file is ever truncated.
-    bool WriteAll(const std::vector<std::uint8_t>& Bytes) {
-        if (::ftruncate(FFd, 0) != 0) {
-            return false;
-        }
-        std::size_t done = 0;
-        while (done < Bytes.size()) {
-            const ssize_t n = ::write(FFd, Bytes.data() + done, Bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int FFd;
-};
+static_assert(TQvGen4::SETTINGS_READ_MAX == 2 * RecordSize);
 
 } // namespace
 
@@ -534,36 +464,39 @@ private:
     }
 };
 
-void TQvGen4::SaveToFile(const std::filesystem::path& FileName) const {
+std::vector<std::uint8_t> TQvGen4::SaveToBytes() const {
     TGenData d = TQvGen4File::Capture(*this);
     TRecordWriter w;
     Layout(w, d);
-    const std::vector<std::uint8_t> disk = ToDisk(w.Bytes);
+    return ToDisk(w.Bytes);
+}
 
-    TFileHandle file(FileName, O_WRONLY | O_CREAT);
-    if (!file.Regular()) {
+void TQvGen4::SaveToFile(const std::filesystem::path& FileName, TQvGen4FileSystem& Files) const {
+    switch (Files.Write(FileName, SaveToBytes())) {
+    case TQvGen4FileSystem::TStatus::Ok:
+        return;
+    case TQvGen4FileSystem::TStatus::CannotOpen:
         throw EQvGen4InOutError(OpenError);
-    }
-    if (!file.WriteAll(disk)) {
+    default:
         throw EQvGen4InOutError(WriteError); // a full disk must not pass for a saved set-up
     }
 }
 
-bool TQvGen4::LoadFromFile(const std::filesystem::path& FileName) {
-    std::vector<std::uint8_t> record;
-    {
-        TFileHandle file(FileName, O_RDONLY);
-        if (!file.Regular()) {
-            throw EQvGen4InOutError(OpenError);
-        }
-        // The record's disk form is at most twice its size (every byte a line feed).
-        std::string bytes;
-        if (!file.ReadUpTo(2 * RecordSize, bytes)) {
-            throw EQvGen4InOutError(ReadError);
-        }
-        std::istringstream in(std::move(bytes));
-        record = FromDisk(in);
+bool TQvGen4::LoadFromFile(const std::filesystem::path& FileName, TQvGen4FileSystem& Files) {
+    std::vector<std::uint8_t> bytes;
+    switch (Files.Read(FileName, SETTINGS_READ_MAX, bytes)) {
+    case TQvGen4FileSystem::TStatus::Ok:
+        break;
+    case TQvGen4FileSystem::TStatus::CannotOpen:
+        throw EQvGen4InOutError(OpenError);
+    default:
+        throw EQvGen4InOutError(ReadError);
     }
+    return LoadFromBytes(bytes);
+}
+
+bool TQvGen4::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
+    const std::vector<std::uint8_t> record = FromDisk(Bytes);
 
     const bool signatureOk = record.size() >= Signature.size() &&
                              std::memcmp(record.data(), Signature.data(), Signature.size()) == 0;

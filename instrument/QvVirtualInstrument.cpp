@@ -88,14 +88,25 @@ FT_STATUS TQvVirtualInstrument::Write(const std::uint8_t* Data, std::uint32_t Co
     }
     FT_STATUS status = FT_OK;
     std::uint32_t deliver = Count;
+    bool garble = false;
     for (auto it = FWriteFaults.begin(); it != FWriteFaults.end();) {
         if (--it->Left == 0) {
-            status = it->Status;
-            deliver = std::min(Count, it->Delivered);
+            if (it->Garble) {
+                garble = true;
+            } else {
+                status = it->Status;
+                deliver = std::min(Count, it->Delivered);
+            }
             it = FWriteFaults.erase(it);
         } else {
             ++it;
         }
+    }
+    std::vector<std::uint8_t> noisy;
+    if (garble && deliver > 0) {
+        noisy.assign(Data, Data + deliver);
+        noisy[0] = NOISE_CODE;
+        Data = noisy.data();
     }
     const std::size_t taken =
         FParser.Feed(Data, deliver, [this](const TQvStreamItem& Item) { return Take(Item); });
@@ -147,6 +158,10 @@ void TQvVirtualInstrument::FailWrite(std::uint32_t N, FT_STATUS Status, std::uin
         N = 1;
     }
     FWriteFaults.push_back({N, Status, Delivered});
+}
+
+void TQvVirtualInstrument::GarbleWrite(std::uint32_t N) {
+    FWriteFaults.push_back({N == 0 ? 1 : N, FT_OK, 0, true});
 }
 
 void TQvVirtualInstrument::PullOutAfterFrames(std::uint32_t N) {

@@ -122,6 +122,11 @@ public:
     // The N-th write from now (1 = the next) passes only Delivered bytes and returns Status:
     // FT_OK with fewer bytes is a short write.
     void FailWrite(std::uint32_t N, FT_STATUS Status = FT_IO_ERROR, std::uint32_t Delivered = 0);
+    // The N-th write from now (1 = the next) arrives with its first byte turned into NOISE_CODE,
+    // a code the instrument does not know, as line noise would: the write succeeds, and the
+    // instrument records protocol errors.
+    void GarbleWrite(std::uint32_t N);
+    static constexpr std::uint8_t NOISE_CODE = 0x33;
     // Queries get no answer: reads time out and fail.
     void SilenceReads(bool Silent) { FSilent = Silent; }
     // After N more complete frames the device is gone: writes and reads fail, open finds nothing.
@@ -178,6 +183,7 @@ private:
         std::uint32_t Left;
         FT_STATUS Status;
         std::uint32_t Delivered;
+        bool Garble = false; // delivered whole, the first byte replaced
     };
     std::vector<TWriteFault> FWriteFaults;
     bool FSilent = false;

@@ -3,9 +3,13 @@
 //   sweep       channel A on a single sweep, channel B on the sweep synchronised to it
 //   keying      channel A on QPSK, channel B on BFSK
 //   modulation  channel A modulated in frequency, channel B in amplitude (internal modulation)
-// With --window virtual the picture is of the window "Виртуальный генератор" instead.
-// Usage: qvvantor_screenshot FILE.png [--page sweep|keying|modulation] [--window virtual]
-//                            [qvvantor options]
+//   intmod      the internal-modulation pages: A a rectangle from the microcontroller's memory
+//               with its duplex option, B a triangle from the synthesizer's memory
+//   tuning      channel A on manual tuning, channel B on external modulation of the phase
+// With --window virtual the picture is of the window "Виртуальный генератор" instead, with
+// --window options of the options dialog.
+// Usage: qvvantor_screenshot FILE.png [--page sweep|keying|modulation|intmod|tuning]
+//                            [--window virtual|options] [qvvantor options]
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
 #include "QvRoutines.h"
@@ -13,6 +17,7 @@
 #include "QvXSKPage.h"
 #include "frameCh.h"
 #include "frmMain.h"
+#include "frmOptions.h"
 #include "frmVirtualGen.h"
 
 #include <QAction>
@@ -59,6 +64,42 @@ void ShowKeyingPages(TfrmMain& Main) {
     Main.act_UpdateChls->trigger();
 }
 
+template <class T> T* Named(QWidget* Parent, const char* Name) {
+    return Parent->findChild<T*>(QString::fromLatin1(Name));
+}
+
+// Channel A's output on again where B's mode switched it off.
+void OutputAOn(TfrmMain& Main) {
+    if (!Main.frameChA->actCh_SetMode->isChecked()) {
+        Main.frameChA->actCh_SetMode->trigger();
+    }
+}
+
+void ShowIntModPages(TfrmMain& Main) {
+    TframeCh& a = *Main.frameChA;
+    TframeCh& b = *Main.frameChB;
+    a.cmbBoxChMode->setCurrentIndex(TframeCh::ItemIntMod);
+    Named<QComboBox>(&a, "cmbBox_IntModFunc")->setCurrentIndex(2);
+    b.cmbBoxChMode->setCurrentIndex(TframeCh::ItemIntMod);
+    Named<QRadioButton>(&b, "rdBtnIntMod_ramDDS")->click();
+    Named<QComboBox>(&b, "cmbBox_IntModFunc")->setCurrentIndex(1);
+    Main.act_UpdateChls->trigger();
+    OutputAOn(Main);
+}
+
+void ShowTuningPages(TfrmMain& Main) {
+    TframeCh& a = *Main.frameChA;
+    TframeCh& b = *Main.frameChB;
+    a.edtAmpl->setCurrentText(QStringLiteral("-10"));
+    b.edtAmpl->setCurrentText(QStringLiteral("-10"));
+    a.cmbBoxChMode->setCurrentIndex(TframeCh::ItemTuner);
+    Named<QComboBox>(&a, "cmbBox_TunerBy")->setCurrentIndex(2);
+    b.cmbBoxChMode->setCurrentIndex(TframeCh::ItemExtMod);
+    Named<QComboBox>(&b, "cmbBox_ExtModBy")->setCurrentIndex(1);
+    Main.act_UpdateChls->trigger();
+    OutputAOn(Main);
+}
+
 // The model set up directly, in one cycle: A modulated in frequency by a 1 kHz sine, B in
 // amplitude by a 2 kHz triangle.
 void SetUpModulation(TfrmMain& Main) {
@@ -100,11 +141,12 @@ int main(int argc, char** argv) {
         }
         args.push_back(argv[i]);
     }
-    if (!page.empty() && page != "sweep" && page != "keying" && page != "modulation") {
+    if (!page.empty() && page != "sweep" && page != "keying" && page != "modulation" &&
+        page != "intmod" && page != "tuning") {
         std::fprintf(stderr, "unknown page: %s\n", page.c_str());
         return 2;
     }
-    if (!window.empty() && window != "virtual") {
+    if (!window.empty() && window != "virtual" && window != "options") {
         std::fprintf(stderr, "unknown window: %s\n", window.c_str());
         return 2;
     }
@@ -123,12 +165,21 @@ int main(int argc, char** argv) {
             ShowKeyingPages(Main);
         } else if (page == "modulation") {
             SetUpModulation(Main);
+        } else if (page == "intmod") {
+            ShowIntModPages(Main);
+        } else if (page == "tuning") {
+            ShowTuningPages(Main);
         }
         QWidget* shown = &Main;
         if (window == "virtual") {
             Main.act_VirtualGen->trigger();
             shown = Main.frmVirtualGen;
             shown->resize(1200, 860);
+        } else if (window == "options") {
+            TfrmOptions& options = Main.OptionsDialog();
+            options.OptionsToControls(false);
+            options.show();
+            shown = &options;
         }
         // Let the window paint before it is grabbed.
         QTimer::singleShot(700, &Main, [&Main, shown, &saved, target] {

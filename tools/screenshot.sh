@@ -1,8 +1,11 @@
 #!/bin/sh
 # Starts the program on the virtual instrument under a virtual X display, connects, switches both
 # outputs on and saves pictures of the main window: docs/screenshot.png as it starts,
-# docs/screenshot-sweep.png with the sweep pages (single on channel A, synchronised on channel B)
-# and docs/screenshot-keying.png with the keying page (QPSK on A, BFSK on B); and the window
+# docs/screenshot-sweep.png with the sweep pages (single on channel A, synchronised on channel B),
+# docs/screenshot-keying.png with the keying page (QPSK on A, BFSK on B),
+# docs/screenshot-intmod.png with the internal-modulation pages (a rectangle with the duplex
+# option on A, the synthesizer's memory on B), docs/screenshot-tuning.png with manual tuning on A
+# and external modulation on B, docs/screenshot-options.png with the options dialog; and the window
 # "Виртуальный генератор" for a modulated, a swept and a keyed output: docs/virtual-modulation.png,
 # docs/virtual-sweep.png, docs/virtual-keying.png.
 # Usage: tools/screenshot.sh [build-dir]   (default: build; configured there if needed)
@@ -29,6 +32,9 @@ shoot() { # FILE [--page NAME]
 shoot screenshot.png
 shoot screenshot-sweep.png --page sweep
 shoot screenshot-keying.png --page keying
+shoot screenshot-intmod.png --page intmod
+shoot screenshot-tuning.png --page tuning
+shoot screenshot-options.png --window options
 shoot virtual-modulation.png --page modulation --window virtual
 shoot virtual-sweep.png --page sweep --window virtual
 shoot virtual-keying.png --page keying --window virtual

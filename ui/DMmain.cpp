@@ -6,6 +6,7 @@
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
 #include "QvQtTimer.h"
+#include "QvStyle.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 #include "frameCh.h"
@@ -27,6 +28,7 @@ TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(
     setObjectName(QStringLiteral("DMmain"));
     cxEdStyle_ChA.Base = &cxEdStyleCtrlMain;
     cxEdStyle_ChB.Base = &cxEdStyleCtrlMain;
+    cxEdStyleCtrlMain.FontPixelSize = QvScaled(cxEdStyleCtrlMain.FontPixelSize);
     if (FSetup.TickFactory) {
         QvGen.SetTickSource(FSetup.TickFactory());
     }

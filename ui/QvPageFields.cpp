@@ -10,7 +10,7 @@ constexpr int MinComboChars = 6; // the closed list shows at least this much of 
 
 QGridLayout* MakePageGrid(QWidget* Box) {
     auto* grid = new QGridLayout(Box);
-    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     return grid;

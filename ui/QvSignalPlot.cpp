@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr int MarginLeft = 66;
 constexpr int MarginRight = 10;
-constexpr int MarginTop = 18;
-constexpr int MarginBottom = 18;
+constexpr int Gap = 4; // between a label and the plot, and between texts
 
 // A step of 1, 2 or 5 times a power of ten that cuts Range into about Parts pieces.
 double NiceStep(double Range, int Parts) {
@@ -128,8 +126,80 @@ QString TQvSignalPlot::Title() const {
     return QStringLiteral("Фаза, ") + unit;
 }
 
-QRect TQvSignalPlot::PlotArea(const QRect& Area) const {
-    return Area.adjusted(MarginLeft, MarginTop, -MarginRight, -MarginBottom);
+TQvPlotLayout TQvSignalPlot::Layout(const QRect& Area, const QFontMetrics& Metrics) const {
+    TQvPlotLayout l;
+    const int h = Metrics.height();
+    const auto textWidth = [&](const QString& Text) { return Metrics.horizontalAdvance(Text) + 2; };
+    const QString title = Title();
+    l.Texts.push_back({QRect(Area.left() + Gap, Area.top() + 2, textWidth(title), h), title,
+                       Qt::AlignLeft | Qt::AlignVCenter});
+    // Top: the title's row and half a label, so that the top tick's label stays under the
+    // title. Bottom: the row of time labels.
+    const int top = Area.top() + 2 + h + h / 2 + 2;
+    const int bottom = Area.bottom() - h - Gap;
+    if (bottom - top < 8) {
+        l.Plot = QRect(Area.left(), top, 0, 0);
+        return l;
+    }
+
+    // The value axis, and the left margin its widest label needs.
+    const auto [low, high] = ValueRange(FQuantity, FValues);
+    const TQvAxisUnit vu = ValueUnit();
+    const int plotHeight = bottom - top + 1;
+    const double vStep = NiceStep((high - low) / vu.Scale, std::max(2, plotHeight / 28));
+    const int vDecimals = DecimalsFor(vStep);
+    std::vector<std::pair<double, QString>> values;
+    int labelWidth = 0;
+    for (double v = std::ceil(low / vu.Scale / vStep) * vStep; v <= high / vu.Scale; v += vStep) {
+        const double y = bottom - (v * vu.Scale - low) / (high - low) * plotHeight;
+        values.emplace_back(y, Number(v, vDecimals));
+        labelWidth = std::max(labelWidth, textWidth(values.back().second));
+    }
+    const int left = Area.left() + Gap + labelWidth + Gap;
+    l.Plot = QRect(QPoint(left, top), QPoint(Area.right() - MarginRight, bottom));
+    if (l.Plot.width() < 8) {
+        return l;
+    }
+    // A text is placed only where it stays inside the area and clear of what is placed already.
+    const auto place = [&](const QRect& Rect, const QString& Text, int Align) {
+        if (!Area.contains(Rect)) {
+            return false;
+        }
+        for (const TQvPlotText& t : l.Texts) {
+            if (t.Rect.adjusted(-1, -1, 1, 1).intersects(Rect)) {
+                return false;
+            }
+        }
+        l.Texts.push_back({Rect, Text, Align});
+        return true;
+    };
+    // The time unit at the right end of the time labels' row, where the time axis ends.
+    const double span = FTo - FFrom;
+    const TQvAxisUnit tu = QvTimeUnit(span);
+    const QString unit = QStringLiteral("t, ") + tu.Name;
+    const int unitWidth = textWidth(unit);
+    place(QRect(Area.right() - Gap - unitWidth, bottom + 2, unitWidth, h), unit,
+          Qt::AlignRight | Qt::AlignVCenter);
+    for (const auto& [y, text] : values) {
+        l.GridY.push_back(y);
+        place(QRect(Area.left() + Gap, static_cast<int>(std::lround(y)) - h / 2, labelWidth, h),
+              text, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (span > 0) {
+        const double tStep = NiceStep(span / tu.Scale, std::max(2, l.Plot.width() / 80));
+        const int tDecimals = DecimalsFor(tStep);
+        for (double t = std::ceil(FFrom / tu.Scale / tStep) * tStep; t <= FTo / tu.Scale;
+             t += tStep) {
+            const double x = l.Plot.left() + (t * tu.Scale - FFrom) / span * l.Plot.width();
+            l.GridX.push_back(x);
+            const QString text = Number(t, tDecimals);
+            const int w = textWidth(text);
+            // Centred under its tick, but not out into the value labels' column.
+            const int from = std::max(static_cast<int>(std::lround(x)) - w / 2, l.Plot.left());
+            place(QRect(from, bottom + 2, w, h), text, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    return l;
 }
 
 std::optional<std::size_t> TQvSignalPlot::IndexAt(int X, const QRect& Plot) const {
@@ -171,53 +241,31 @@ QString TQvSignalPlot::ReadoutAt(int X) const {
 void TQvSignalPlot::Paint(QPainter& Painter, const QRect& Area) const {
     Painter.save();
     Painter.fillRect(Area, Qt::white);
-    const QRect plot = PlotArea(Area);
     const QFontMetrics fm = Painter.fontMetrics();
+    const TQvPlotLayout l = Layout(Area, fm);
+    const QRect plot = l.Plot;
+    const QPen gridPen(QColor(225, 225, 225), 0);
+    if (plot.width() >= 8 && plot.height() >= 8) {
+        Painter.setPen(gridPen);
+        for (double y : l.GridY) {
+            Painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        for (double x : l.GridX) {
+            Painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        }
+    }
     Painter.setPen(Qt::black);
-    Painter.drawText(Area.adjusted(4, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, Title());
+    for (const TQvPlotText& t : l.Texts) {
+        Painter.drawText(t.Rect, t.Align, t.Text);
+    }
     if (plot.width() < 8 || plot.height() < 8) {
         Painter.restore();
         return;
     }
-
-    // Value axis.
     const auto [bottom, top] = ValueRange(FQuantity, FValues);
-    const TQvAxisUnit vu = ValueUnit();
-    const double vStep = NiceStep((top - bottom) / vu.Scale, std::max(2, plot.height() / 28));
-    const int vDecimals = DecimalsFor(vStep);
     const auto yOf = [&, bottom = bottom, top = top](double V) {
         return plot.bottom() - (V - bottom) / (top - bottom) * plot.height();
     };
-    const QPen gridPen(QColor(225, 225, 225), 0);
-    for (double v = std::ceil(bottom / vu.Scale / vStep) * vStep; v <= top / vu.Scale; v += vStep) {
-        const double y = yOf(v * vu.Scale);
-        Painter.setPen(gridPen);
-        Painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        Painter.setPen(Qt::black);
-        Painter.drawText(QRectF(Area.left(), y - 8, MarginLeft - 4, 16),
-                         Qt::AlignRight | Qt::AlignVCenter, Number(v, vDecimals));
-    }
-
-    // Time axis.
-    const double span = FTo - FFrom;
-    const TQvAxisUnit tu = QvTimeUnit(span);
-    if (span > 0) {
-        const double tStep = NiceStep(span / tu.Scale, std::max(2, plot.width() / 80));
-        const int tDecimals = DecimalsFor(tStep);
-        for (double t = std::ceil(FFrom / tu.Scale / tStep) * tStep; t <= FTo / tu.Scale;
-             t += tStep) {
-            const double x = plot.left() + (t * tu.Scale - FFrom) / span * plot.width();
-            Painter.setPen(gridPen);
-            Painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-            Painter.setPen(Qt::black);
-            Painter.drawText(QRectF(x - 40, plot.bottom() + 2, 80, MarginBottom - 2),
-                             Qt::AlignHCenter | Qt::AlignTop, Number(t, tDecimals));
-        }
-    }
-    // The time unit in the corner under the value labels, clear of the last tick's label.
-    Painter.setPen(Qt::black);
-    Painter.drawText(QRect(Area.left(), plot.bottom() + 2, MarginLeft - 18, MarginBottom),
-                     Qt::AlignRight | Qt::AlignTop, QStringLiteral("t, ") + tu.Name);
     Painter.setPen(QPen(Qt::gray, 0));
     Painter.drawRect(plot.adjusted(0, 0, -1, -1));
 
@@ -269,7 +317,7 @@ void TQvSignalPlot::Paint(QPainter& Painter, const QRect& Area) const {
             const QRect box =
                 fm.boundingRect(text).adjusted(-4, -2, 4, 2).translated(0, fm.ascent());
             QRect placed(plot.right() - box.width() - 2, Area.top() + 1, box.width(),
-                         MarginTop - 2);
+                         fm.height() + 2);
             Painter.fillRect(placed, QColor(255, 255, 230));
             Painter.setPen(Qt::black);
             Painter.drawText(placed, Qt::AlignCenter, text);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 enum class TQvPlotQuantity { Frequency, Amplitude, Phase };
@@ -24,6 +25,21 @@ struct TQvAxisUnit {
 TQvAxisUnit QvTimeUnit(double SpanSeconds);
 // МГц, кГц or Гц for a frequency by its largest magnitude; % and ° for the others.
 TQvAxisUnit QvValueUnit(TQvPlotQuantity Quantity, double MaxAbs);
+
+// Where a plot's parts go in the area it is painted into: the plotted rectangle, the grid lines
+// and every text (title, axis labels, the time unit), each in a rectangle that holds it whole
+// and touches no other.
+struct TQvPlotText {
+    QRect Rect;
+    QString Text;
+    int Align = 0; // Qt::Alignment
+};
+struct TQvPlotLayout {
+    QRect Plot;
+    std::vector<double> GridY; // the value axis' ticks, in pixels
+    std::vector<double> GridX; // the time axis' ticks
+    std::vector<TQvPlotText> Texts;
+};
 
 class TQvSignalPlot final : public QWidget {
     Q_OBJECT
@@ -43,6 +59,9 @@ public:
 
     // Paints the whole plot into Area of any paint device (the window, an image).
     void Paint(QPainter& Painter, const QRect& Area) const;
+    // What Paint draws where, with the font of Metrics: margins that fit the labels, a label
+    // left out where it would cover another text.
+    TQvPlotLayout Layout(const QRect& Area, const QFontMetrics& Metrics) const;
     // "t = 1,250 мс   10,0005 МГц" (an amplitude also in dB: "50,000 % (-6,02 dB)") for the
     // sample under X (a widget coordinate), or empty
     // when X is outside the plotted area or nothing is plotted.
@@ -56,7 +75,7 @@ protected:
     void leaveEvent(QEvent* Event) override;
 
 private:
-    QRect PlotArea(const QRect& Area) const;
+    QRect PlotArea(const QRect& Area) const { return Layout(Area, fontMetrics()).Plot; }
     // The unit of the value axis, from the range it shows.
     TQvAxisUnit ValueUnit() const;
     std::optional<std::size_t> IndexAt(int X, const QRect& Plot) const;

@@ -2,8 +2,22 @@
 
 #include "QvRoutines.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QPainter>
 #include <QStyleFactory>
+
+#include <algorithm>
+#include <cmath>
+
+double QvFontScale() {
+    constexpr double UsualPixels = 12;
+    return std::max(1.0, QFontInfo(QApplication::font()).pixelSize() / UsualPixels);
+}
+
+int QvScaled(int Pixels) {
+    return static_cast<int>(std::lround(Pixels * QvFontScale()));
+}
 
 TQvStyle::TQvStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 

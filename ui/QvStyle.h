@@ -5,6 +5,13 @@
 
 #include <QProxyStyle>
 
+// How much larger the desktop's text is than the 12-pixel text the windows are laid out for
+// (1 at the usual 9 points on 96 dpi, never below 1). Fixed sizes and the panels' pixel fonts
+// grow by it, so that a larger font still finds its texts and fields whole.
+double QvFontScale();
+// Pixels of the usual layout at the desktop's text size.
+int QvScaled(int Pixels);
+
 class TQvStyle final : public QProxyStyle {
     Q_OBJECT
 public:

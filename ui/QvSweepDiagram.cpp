@@ -15,39 +15,22 @@ std::array<int, 4> QvSweepSegmentWidths(const std::array<double, 4>& Times, int 
         t[i] = std::isfinite(Times[i]) && Times[i] > 0 ? Times[i] : 0.0;
     }
     Width = std::max(Width, 0);
-    if (Width < 4 * MinWidth) {
-        MinWidth = 0; // no room for the minimum: plain proportions
-    }
-    // Segments whose share would fall below the minimum get the minimum; the rest share what is
-    // left in proportion, until no share falls below it.
-    std::array<bool, 4> fixed{};
+    const double sum = t[0] + t[1] + t[2] + t[3];
+    const double shortest = *std::min_element(t.begin(), t.end());
     std::array<double, 4> share{};
-    for (;;) {
-        double rest = Width;
-        double sum = 0;
-        int open = 0;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (fixed[i]) {
-                rest -= MinWidth;
-            } else {
-                sum += t[i];
-                ++open;
-            }
+    share.fill(Width / 4.0); // no room for the minimum, or nothing to tell apart: alike
+    if (Width >= 4 * MinWidth && sum > 4 * shortest) {
+        // In proportion to the times while the shortest keeps the minimum; otherwise the
+        // shortest gets the minimum and the room left grows with each time's excess over the
+        // shortest, so that a longer time is never drawn narrower than a shorter one.
+        double slope = Width / sum;
+        double base = 0;
+        if (slope * shortest < MinWidth) {
+            slope = (Width - 4.0 * MinWidth) / (sum - 4 * shortest);
+            base = MinWidth - slope * shortest;
         }
-        bool changed = false;
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (fixed[i]) {
-                share[i] = MinWidth;
-                continue;
-            }
-            share[i] = sum > 0 ? rest * t[i] / sum : rest / open;
-            if (share[i] < MinWidth) {
-                fixed[i] = true;
-                changed = true;
-            }
-        }
-        if (!changed) {
-            break;
+            share[i] = base + slope * t[i];
         }
     }
     // Round the boundaries, not the widths, so that the widths add up to Width.
@@ -155,11 +138,17 @@ TQvSweepLayoutInput TQvSweepDiagram::Input() const {
     in.Times = FTimes;
     in.Width = width();
     in.Height = height();
+    // Sizes from the font, so that a larger font keeps the fields' texts whole.
+    const QFontMetrics fm = fontMetrics();
     const bool fields = FTopField || FBottomField;
-    in.LevelFieldWidth = fields ? 66 : 0;
-    in.LeftLabelWidth = fields ? 0 : fontMetrics().horizontalAdvance(QStringLiteral("200,000001"));
+    QWidget* field = FTopField ? FTopField : FTimeFields[0];
+    in.FieldHeight = field ? field->sizeHint().height() : fm.height() + 8;
+    in.LevelFieldWidth = fields ? fm.horizontalAdvance(QStringLiteral("000,000")) + 16 : 0;
+    in.LeftLabelWidth = fields ? 0 : fm.horizontalAdvance(QStringLiteral("200,000001"));
     in.TimeFields = FTimeFields[0] != nullptr;
-    in.MinSegment = in.TimeFields ? 46 : 36;
+    // A time field shows four digits at least.
+    const int fourDigits = fm.horizontalAdvance(QStringLiteral("0000"));
+    in.MinSegment = in.TimeFields ? fourDigits + 18 : fourDigits + 8;
     in.Synchronised = FSynchronised;
     return in;
 }
@@ -171,7 +160,8 @@ TQvSweepLayout TQvSweepDiagram::Layout() const {
 QSize TQvSweepDiagram::minimumSizeHint() const {
     const TQvSweepLayoutInput in = Input();
     const int left = in.LevelFieldWidth > 0 ? in.LevelFieldWidth : in.LeftLabelWidth;
-    return {left + 16 + 4 * in.MinSegment, FSynchronised ? 150 : 120};
+    // Room for the levels' fields and the row of times, in field heights.
+    return {left + 16 + 4 * in.MinSegment, (FSynchronised ? 68 : 55) * in.FieldHeight / 10};
 }
 
 QSize TQvSweepDiagram::sizeHint() const {
@@ -196,7 +186,9 @@ void TQvSweepDiagram::PlaceFields() {
     }
     for (int i = 0; i < 4; ++i) {
         if (QWidget* f = FTimeFields[static_cast<std::size_t>(i)]) {
-            const int w = std::min(l.SegmentWidth(i) - 4, 64);
+            const int w =
+                std::min(l.SegmentWidth(i) - 4,
+                         fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 10);
             f->setGeometry(l.SegmentCentre(i) - w / 2, l.TimeFieldY, w, in.FieldHeight);
         }
     }

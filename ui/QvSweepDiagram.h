@@ -1,6 +1,6 @@
 // The picture of a frequency sweep on the sweep pages: frequency over time, rising from the lower
-// to the upper level, holding, falling and holding at the lower level. The segments take widths
-// in proportion to the four times, each at least wide enough for the field placed under it, and
+// to the upper level, holding, falling and holding at the lower level. The segments' widths grow
+// with the four times, each at least wide enough for the field placed under it, and
 // the fields of the page are placed at their levels and under their segments. The synchronised
 // form draws a second sweep above the first, offset by the frequency difference.
 //
@@ -13,9 +13,11 @@
 
 #include <array>
 
-// Splits Width among four segments in proportion to Times, none narrower than MinWidth (when
-// Width leaves room for that). Times that are not positive numbers count as the shortest. The
-// widths add up to Width exactly.
+// Splits Width among four segments in proportion to Times while the shortest time still gets
+// MinWidth; where it would not, the shortest gets MinWidth and the others grow with their times
+// from there, so a longer time is never narrower than a shorter one. Without room for four
+// minimums the segments share alike. Times that are not positive numbers count as the
+// shortest. The widths add up to Width exactly.
 std::array<int, 4> QvSweepSegmentWidths(const std::array<double, 4>& Times, int Width,
                                         int MinWidth);
 

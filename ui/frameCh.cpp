@@ -9,6 +9,7 @@
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
+#include "QvStyle.h"
 #include "QvTunerPage.h"
 #include "QvXSKPage.h"
 
@@ -95,7 +96,7 @@ void TframeCh::BuildOutputSwitch() {
     chBox_ChOpen = new QCheckBox(QStringLiteral("Канал"), this);
     chBox_ChOpen->setObjectName(QStringLiteral("chBox_ChOpen"));
     QFont big = chBox_ChOpen->font();
-    big.setPixelSize(19);
+    big.setPixelSize(QvScaled(19));
     chBox_ChOpen->setFont(big);
     chBox_ChOpen->setToolTip(actCh_SetMode->toolTip());
     chBox_ChOpen->setStatusTip(actCh_SetMode->statusTip());
@@ -145,6 +146,8 @@ void TframeCh::BuildCarrierGroup() {
     AddLabelledField(*sinus, 0, freq.Caption, edtFreq, freq.Unit, "lblFreq");
     AddLabelledField(*sinus, 1, ampl.Caption, edtAmpl, ampl.Unit, "lblAmpl");
     AddLabelledField(*sinus, 2, phase.Caption, edtPhase, phase.Unit, "lblPhase");
+    sinus->setContentsMargins(6, 2, 6, 4);
+    sinus->setVerticalSpacing(2);
     sinus->setColumnStretch(1, 1);
 }
 
@@ -246,7 +249,11 @@ void TframeCh::LayOutPanel() {
     modeRow->addWidget(lblChMode);
     modeRow->addWidget(cmbBoxChMode, 1);
 
+    // Narrow margins: the fullest page (four keying symbols, a rectangle with its duplex option)
+    // must fit the panel's height whole.
     auto* params = new QVBoxLayout(grBoxChParams);
+    params->setContentsMargins(2, 2, 2, 4);
+    params->setSpacing(4);
     params->addWidget(GrpBox_Sinus);
     params->addLayout(modeRow);
     params->addWidget(pgCtrlChModes, 1);

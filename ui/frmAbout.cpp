@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "QvRoutines.h"
+#include "QvStyle.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,7 +10,6 @@
 TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе Модуль управления Сивалон Ж7-ТН4/90"));
-    setFixedSize(442, 256);
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("imgAbout"));
@@ -20,13 +20,13 @@ TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
     product->setObjectName(QStringLiteral("lblProduct"));
     QFont f = product->font();
     f.setBold(true);
-    f.setPixelSize(16);
+    f.setPixelSize(QvScaled(16));
     product->setFont(f);
     product->setWordWrap(true);
 
     auto* module = new QLabel(QStringLiteral("Модуль управления"));
     module->setObjectName(QStringLiteral("lblModule"));
-    f.setPixelSize(13);
+    f.setPixelSize(QvScaled(13));
     module->setFont(f);
 
     auto* version = new QLabel(QStringLiteral("Версия 1.0.1.11"));
@@ -51,4 +51,6 @@ TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
     grid->addWidget(ok, 4, 0, 1, 2, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
+    // Larger for a larger font, so that its texts stay whole.
+    setFixedSize(QSize(442, 256).expandedTo(minimumSizeHint()));
 }

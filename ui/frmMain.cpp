@@ -2,7 +2,10 @@
 
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
+#include "QvHintStyle.h"
 #include "QvRoutines.h"
+#include "QvSetUpFiles.h"
+#include "QvStyle.h"
 #include "frameCh.h"
 #include "frmAbout.h"
 #include "frmOptions.h"
@@ -32,6 +35,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +73,7 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     SetHelpContext(this, HC_MainWindow);
+    cxHintStyleCtrlMain = new TQvHintStyle(this);
 
     BuildActions();
     BuildToolBar();
@@ -86,7 +92,9 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
     connect(&DM, &TDMmain::InstrumentLost, this, &TfrmMain::ShowInstrumentLost);
 
     FormCreate();
-    setFixedSize(640, menuBar()->sizeHint().height() + 33 + 451 + statusBar()->sizeHint().height());
+    setFixedSize(pnlChannels->width(), menuBar()->sizeHint().height() + ToolBarMain->height() +
+                                           pnlChannels->height() +
+                                           statusBar()->sizeHint().height());
 }
 
 TfrmMain::~TfrmMain() {
@@ -153,8 +161,8 @@ void TfrmMain::BuildToolBar() {
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
     ToolBarMain->setMovable(false);
     ToolBarMain->setFloatable(false);
-    ToolBarMain->setFixedHeight(33);
-    ToolBarMain->setIconSize(QSize(18, 18));
+    ToolBarMain->setFixedHeight(QvScaled(33));
+    ToolBarMain->setIconSize(QSize(QvScaled(18), QvScaled(18)));
     ToolBarMain->addAction(act_GenConnect);
     ToolBarMain->addAction(act_GenDisconnect);
     ToolBarMain->addSeparator();
@@ -162,14 +170,18 @@ void TfrmMain::BuildToolBar() {
     ToolBarMain->addSeparator();
     for (QAction* a : {act_GenConnect, act_GenDisconnect, act_OptionsSet}) {
         if (QWidget* w = ToolBarMain->widgetForAction(a)) {
-            w->setFixedSize(25, 25);
+            w->setFixedSize(QvScaled(25), QvScaled(25));
         }
     }
     btnGenUpdate = new QToolButton;
     btnGenUpdate->setObjectName(QStringLiteral("btnGenUpdate"));
     btnGenUpdate->setDefaultAction(act_UpdateChls);
     btnGenUpdate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    btnGenUpdate->setFixedSize(86, 25);
+    // Its picture and its text side by side, whole at any text size.
+    const QFontMetrics fm = btnGenUpdate->fontMetrics();
+    btnGenUpdate->setFixedSize(
+        std::max(QvScaled(86), QvScaled(18) + 4 + fm.horizontalAdvance(act_UpdateChls->text()) + 6),
+        std::max(QvScaled(25), fm.height() + 6));
     btnGenUpdate->setFocusPolicy(Qt::StrongFocus);
     ToolBarMain->addWidget(btnGenUpdate);
     auto* spacer = new QWidget;
@@ -179,8 +191,8 @@ void TfrmMain::BuildToolBar() {
     btnTzweb = new QPushButton;
     btnTzweb->setObjectName(QStringLiteral("btnTzweb"));
     btnTzweb->setIcon(QvIcon(QStringLiteral(":/pictures/logo.png")));
-    btnTzweb->setIconSize(QSize(83, 28));
-    btnTzweb->setFixedSize(87, 32);
+    btnTzweb->setIconSize(QSize(QvScaled(83), QvScaled(28)));
+    btnTzweb->setFixedSize(QvScaled(87), QvScaled(32));
     btnTzweb->setFocusPolicy(Qt::NoFocus);
     btnTzweb->setFlat(true);
     btnTzweb->setToolTip(QStringLiteral("Домашняя страница"));
@@ -213,7 +225,7 @@ void TfrmMain::BuildChannelPanels() {
     sides->setSpacing(0);
     sides->addWidget(pnlChA);
     sides->addWidget(pnlChB);
-    pnlChannels->setFixedSize(640, 451);
+    pnlChannels->setFixedSize(QvScaled(640), QvScaled(451));
     setCentralWidget(pnlChannels);
     SetUpPanel(*frameChA, 'A', QvStartColorsChA, QKeySequence(Qt::Key_F2));
     SetUpPanel(*frameChB, 'B', QvStartColorsChB, QKeySequence(Qt::Key_F3));
@@ -657,7 +669,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
         // Tried on a generator of its own first: a file refused must not even cost the
         // instrument an update cycle.
         TQvGen4 probe;
-        if (!probe.LoadFromFile(Path.toStdString())) {
+        if (!probe.LoadFromFile(Path.toStdString(), QvSetUpFiles())) {
             throw EQvGen4InOutError(
                 QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
                     .arg(name)
@@ -669,7 +681,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
         // One batch: the file's values, the outputs held off, then one update cycle at its end.
         TQvGen4UpdateBatch batch(QvGen);
         // Throws the model's own message for a damaged file, before anything is applied.
-        applied = QvGen.LoadFromFile(Path.toStdString());
+        applied = QvGen.LoadFromFile(Path.toStdString(), QvSetUpFiles());
         if (applied) {
             // A saved set-up must not put a signal on a cable connected differently since:
             // both outputs stay off until the operator switches them on.
@@ -698,7 +710,7 @@ bool TfrmMain::OpenSetUp(const QString& Path) {
 }
 
 bool TfrmMain::SaveSetUp(const QString& Path) {
-    QvGen.SaveToFile(Path.toStdString());
+    QvGen.SaveToFile(Path.toStdString(), QvSetUpFiles());
     SetSetUpFile(Path);
     statusBar()->showMessage(
         QStringLiteral("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));

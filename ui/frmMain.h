@@ -23,6 +23,7 @@ class TframeCh;
 class TfrmOptions;
 class TfrmOutputPreview;
 class TfrmVirtualGen;
+class TQvHintStyle;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -80,6 +81,8 @@ public:
     TframeCh* frameChB;
     QLabel* lblDevice;
     std::array<QIcon, 4> ImgListMain;
+    // Hints of every window in rounded windows with the information picture.
+    TQvHintStyle* cxHintStyleCtrlMain;
 
     QAction* act_GenConnect;
     QAction* act_GenDisconnect;

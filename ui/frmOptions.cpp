@@ -7,6 +7,7 @@
 #include "QvPanelColors.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
+#include "QvStyle.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,6 +22,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -48,7 +50,6 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TQvPanelColorOptions& ColorsA, TQvPanelCo
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
-    setFixedSize(600, 417);
     SetHelpContext(this, HC_Options);
 
     BuildCategoryTree();
@@ -57,6 +58,8 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TQvPanelColorOptions& ColorsA, TQvPanelCo
     LayOutDialog();
     ConnectHandlers();
     FormCreate();
+    // Larger for a larger font, so that every page shows its texts whole.
+    setFixedSize(QSize(600, 417).expandedTo(minimumSizeHint()));
 }
 
 // The category tree on the left; a node's absolute index is the index of its page.
@@ -71,7 +74,7 @@ void TfrmOptions::BuildCategoryTree() {
     treeViewCategrs->setItemsExpandable(false);
     treeViewCategrs->setSelectionBehavior(QAbstractItemView::SelectRows);
     treeViewCategrs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeViewCategrs->setFixedWidth(140);
+    treeViewCategrs->setFixedWidth(QvScaled(140));
     auto* common = new QTreeWidgetItem(treeViewCategrs, {QStringLiteral("Общие")});
     auto* colours = new QTreeWidgetItem(treeViewCategrs, {QStringLiteral("Цвета")});
     auto* colA = new QTreeWidgetItem(colours, {QStringLiteral("Канал A")});
@@ -149,7 +152,7 @@ QWidget* TfrmOptions::BuildCommonPage() {
     lblGenFreq->setObjectName(QStringLiteral("lblGenFreq"));
     lblGenFreq->setFont(bold);
     lblGenFreq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblGenFreq->setFixedWidth(80);
+    lblGenFreq->setFixedWidth(QvScaled(80));
     auto* clock = new QGridLayout(grpBox_RefFreq);
     clock->addWidget(Buddy(QStringLiteral("Опорная частота"), edt_RefFreq), 0, 0);
     clock->addWidget(edt_RefFreq, 0, 1);
@@ -236,6 +239,22 @@ void TfrmOptions::ConnectHandlers() {
             Guarded([this](int) { pgCtrlSectionsChange(); }));
     connect(ChBox_gen_UseExtRefFreq, &QCheckBox::toggled, this,
             Guarded([this](bool) { ChBox_gen_UseExtRefFreqPropertiesChange(); }));
+    // Every change of the text recomputes the multiplier and the result; a text that is no
+    // number yet (an emptied field, a lone separator, a 0 on the way to 0,5) waits for the
+    // field to be left, where its error is shown, instead of a message at every keystroke.
+    connect(edt_RefFreq, &QLineEdit::textChanged, this, Guarded([this](const QString& Text) {
+                QString text = Text;
+                FixDecimalSeparator(text, LocaleDecimalSeparator());
+                double value = 0;
+                try {
+                    value = StrToFloat(text);
+                } catch (const EQvConvertError&) {
+                    return;
+                }
+                if (value != 0) {
+                    edt_RefFreqPropertiesEditValueChanged();
+                }
+            }));
     connect(edt_RefFreq, &QLineEdit::editingFinished, this,
             Guarded([this] { edt_RefFreqPropertiesEditValueChanged(); }));
     connect(edtFreqScale, &QSpinBox::valueChanged, this,
@@ -275,9 +294,17 @@ void TfrmOptions::treeViewCategrsChange(QTreeWidgetItem* Node) {
     if (!Node) {
         return;
     }
-    // "Цвета" has no page of its own: it opens its first channel.
+    // "Цвета" has no page of its own: it opens its first channel. A click selects the clicked
+    // row after this handler has run, so once the click is over the highlight is put back on
+    // the channel shown.
     if (Node->data(0, AbsIndexRole).toInt() == 1) {
-        treeViewCategrs->setCurrentItem(Node->child(0));
+        QTreeWidgetItem* first = Node->child(0);
+        treeViewCategrs->setCurrentItem(first);
+        QTimer::singleShot(0, treeViewCategrs, [this, first] {
+            if (treeViewCategrs->currentItem() == first && !first->isSelected()) {
+                treeViewCategrs->setCurrentItem(first);
+            }
+        });
         return;
     }
     pgCtrlSections->setCurrentIndex(Node->data(0, AbsIndexRole).toInt());
@@ -322,7 +349,11 @@ void TfrmOptions::edt_RefFreqPropertiesEditValueChanged() {
     QString text = edt_RefFreq->text();
     FixDecimalSeparator(text, LocaleDecimalSeparator());
     if (text != edt_RefFreq->text()) {
+        // The same length: the operator goes on typing where the cursor was.
+        const int cursor = edt_RefFreq->cursorPosition();
+        FRefFreqTaken = text;
         edt_RefFreq->setText(text);
+        edt_RefFreq->setCursorPosition(cursor);
     }
     FRefFreqTaken = text;
     edtFreqScale->setValue(FreqScaleFor(StrToFloat(text)));

@@ -4,23 +4,16 @@
 #include "QvOutputPlots.h"
 #include "QvVirtualInstrument.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 std::shared_ptr<TQvVirtualInstrument> QvPreviewInstrument(const TQvGen4& Model) {
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        throw std::runtime_error("Невозможно создать временный каталог для предпросмотра");
-    }
-    const std::filesystem::path record =
-        QDir(dir.path()).filePath(QStringLiteral("preview.qvg")).toStdU16String();
-    Model.SaveToFile(record);
+    // The set-up moves over whole through the settings record, held in memory.
+    const std::vector<std::uint8_t> record = Model.SaveToBytes();
 
     auto instrument = std::make_shared<TQvVirtualInstrument>();
     if (Model.UseExtRefFreq()) {
@@ -29,7 +22,7 @@ std::shared_ptr<TQvVirtualInstrument> QvPreviewInstrument(const TQvGen4& Model) 
     TQvGen4 gen(QvMakeVirtualLink(instrument), std::make_unique<TQvGen4ManualTicks>());
     gen.SetTimerFactory(TQvGen4ManualTimer::Factory());
     gen.SetAutoUpdate(false);
-    gen.LoadFromFile(record);
+    gen.LoadFromBytes(record);
     gen.ChA.SetOpened(Model.ChA.Opened());
     gen.ChB.SetOpened(Model.ChB.Opened());
     if (!gen.OpenFTPort()) {

@@ -4,15 +4,19 @@
 
 #include "QvCtlRunner.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 constexpr int SCPI_WAIT_MS = 10000;
@@ -41,6 +45,10 @@ public:
         std::vector<std::string> all{QVGEN4CTL_PATH, "serve",    "--device",
                                      "virtual",      "--listen", Listen};
         all.insert(all.end(), Extra.begin(), Extra.end());
+        // Port 111 belongs to the machine: only tests that ask for a port mapper get one.
+        if (std::find(Extra.begin(), Extra.end(), "--portmap") == Extra.end()) {
+            all.insert(all.end(), {"--portmap", "off"});
+        }
         std::vector<char*> argv;
         for (auto& a : all) {
             argv.push_back(a.data());
@@ -117,6 +125,26 @@ public:
         return FStdout;
     }
     std::string Err() const { return ReadWholeFile(FErrPath); }
+    // The port of a start-up line "NAME on ADDRESS:PORT" after the first one, 0 if none.
+    int PortOf(const std::string& Name) {
+        // Printed right after the first line; looked for within the usual wait.
+        std::string out = Stdout();
+        auto at = out.find(Name + " on ");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(SCPI_WAIT_MS);
+        while ((at == std::string::npos || out.find('\n', at) == std::string::npos) &&
+               std::chrono::steady_clock::now() < deadline) {
+            ReadSome(FOut, FStdout, 50);
+            out = FStdout;
+            at = out.find(Name + " on ");
+        }
+        if (at == std::string::npos || out.find('\n', at) == std::string::npos) {
+            return 0;
+        }
+        const auto end = out.find('\n', at);
+        const auto colon = out.rfind(':', end);
+        return std::stoi(out.substr(colon + 1, end - colon - 1));
+    }
 
     int Port = 0;
 
@@ -143,6 +171,48 @@ inline bool CanConnect(int Port) {
     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
     return ok;
+}
+
+// The server's side of a connection, as the kernel lists it: its timer kind and when it is due,
+// in seconds. Kind 2 is the keep-alive timer.
+inline std::optional<std::pair<int, double>> ServerSideTimer(int ServerPort, int ClientPort) {
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line); // the heading
+    auto port = [](const std::string& Address) {
+        return std::stoi(Address.substr(Address.find(':') + 1), nullptr, 16);
+    };
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer;
+        fields >> slot >> local >> remote >> state >> queues >> timer;
+        if (port(local) == ServerPort && port(remote) == ClientPort) {
+            return std::make_pair(std::stoi(timer.substr(0, 2), nullptr, 16),
+                                  static_cast<double>(std::stoul(timer.substr(3), nullptr, 16)) /
+                                      static_cast<double>(::sysconf(_SC_CLK_TCK)));
+        }
+    }
+    return std::nullopt;
+}
+
+// When the server's keep-alive timer of the connection of the client socket Fd is due, in
+// seconds; nothing when it has none. The answer's acknowledgement may still be on its way, with
+// the retransmission timer running meanwhile: looked for within a bounded wait.
+inline std::optional<double> KeepAliveDue(int ServerPort, int Fd) {
+    sockaddr_in self{};
+    socklen_t size = sizeof self;
+    if (::getsockname(Fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) {
+        return std::nullopt;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::optional<std::pair<int, double>> timer;
+    do {
+        timer = ServerSideTimer(ServerPort, ntohs(self.sin_port));
+    } while ((!timer || timer->first != 2) && std::chrono::steady_clock::now() < deadline);
+    if (!timer || timer->first != 2) {
+        return std::nullopt;
+    }
+    return timer->second;
 }
 
 // A client of the server: lines out, lines in.

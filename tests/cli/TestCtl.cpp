@@ -370,10 +370,11 @@ TEST(CtlUsage, HelpDescribesTheContract) {
         const auto r = RunCtl({"show", "ChZ=1", arg});
         EXPECT_EQ(r.Status, 0);
         EXPECT_THAT(r.Out, HasSubstr("Usage: qvgen4ctl COMMAND"));
-        for (const char* word : {"frames", "show", "save FILE2", "apply", "adc", "--load",
-                                 "--device usb|virtual", "--trace", "--count", "--fault KIND[@N]",
-                                 "no-device", "write-error@N", "short-write:K@N", "silent-reads",
-                                 "pull-out@N", "[-- ASSIGNMENT ...]", "Stages", "Exit status"}) {
+        for (const char* word :
+             {"frames", "show", "save FILE2", "apply", "adc", "--load", "--device usb|virtual",
+              "--trace", "--count", "--fault KIND[@N]", "no-device", "write-error@N",
+              "short-write:K@N", "silent-reads", "pull-out@N", "noise@N", "[-- ASSIGNMENT ...]",
+              "Stages", "Exit status"}) {
             EXPECT_THAT(r.Out, HasSubstr(word));
         }
     }
@@ -828,6 +829,38 @@ TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
         EXPECT_EQ(r.Status, 1);
         EXPECT_THAT(r.ErrLines(), ElementsAreArray(c.Err));
     }
+}
+
+// Bytes the virtual instrument refused mean it does not do what was asked: the run fails and
+// says why, however the cycles went. A table that fills its memory to the last byte (internal
+// modulation at 50 Hz) is no such case.
+TEST(CtlFaults, AProtocolErrorOfTheInstrumentFailsTheRun) {
+    // Write 2 is A's output-on frame: it arrives as an unknown code, and A stays off.
+    const auto one =
+        RunCtl({"apply", "--device", "virtual", "--fault", "noise@2", "ChA.Mode=QGMdC_gen"});
+    EXPECT_EQ(one.Status, 1);
+    EXPECT_THAT(one.ErrLines(),
+                ElementsAreArray({"qvgen4ctl: protocol error at byte 6: неизвестный код 0x33"}));
+    ASSERT_THAT(one.OutLines(), SizeIs(1));
+    EXPECT_THAT(JsonObject(one.OutLines()[0], "stream"), HasSubstr("\"protocol_errors\":1}"));
+    EXPECT_THAT(JsonObject(JsonObject(one.OutLines()[0], "outputs"), "A"),
+                HasSubstr("\"on\":false"));
+
+    // A garbled table header: the table's bytes are read as frames. The first ten errors are
+    // listed, then how many there were.
+    const auto many = RunCtl(
+        {"apply", "--device", "virtual", "--fault", "noise@6", "ChA.Mode=QGMdC_IntModulation"});
+    EXPECT_EQ(many.Status, 1);
+    ASSERT_THAT(many.ErrLines(), SizeIs(11));
+    EXPECT_EQ(many.ErrLines()[0], "qvgen4ctl: protocol error at byte 30: неизвестный код 0x33");
+    EXPECT_THAT(many.ErrLines()[10], ContainsRegex("^qvgen4ctl: [0-9]+ protocol errors in all$"));
+
+    const auto full = RunCtl({"apply", "--device", "virtual", "ChA.Mode=QGMdC_IntModulation",
+                              "ChA.IntModulation.Fm=50"});
+    EXPECT_EQ(full.Status, 0) << full.Err;
+    ASSERT_THAT(full.OutLines(), SizeIs(1));
+    EXPECT_THAT(full.OutLines()[0], HasSubstr("\"table_bytes\":8192,"));
+    EXPECT_THAT(JsonObject(full.OutLines()[0], "stream"), HasSubstr("\"protocol_errors\":0}"));
 }
 
 // A write cut in stage 1 leaves the instrument mid-frame or mid-block; stage 2 must still

@@ -5,12 +5,14 @@
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
 #include "QvScpiSession.h"
+#include "QvSetUpFiles.h"
 
 #include <bit>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,6 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         TParseCase{"SOUR2:FREQ 1;*OPC;PHAS 3", {"SOUR#2:FREQ n1", "*OPC", "SOUR#2:PHAS n3"}, 0},
         TParseCase{"PHAS -1.5e-3 deg", {"PHAS n-0.0015/DEG"}, 0},
+        // Exponents of either sign, with and without a unit, upper and lower case.
+        TParseCase{"PHAS 1.5e-3", {"PHAS n0.0015"}, 0},
+        TParseCase{"PHAS 15E-4DEG", {"PHAS n0.0015/DEG"}, 0},
+        TParseCase{"FREQ +2.5E+6", {"FREQ n2.5e+06"}, 0},
+        TParseCase{"FREQ 25e5 HZ", {"FREQ n2.5e+06/HZ"}, 0},
+        TParseCase{"FREQ 2500e-3 MHZ", {"FREQ n2.5/MHZ"}, 0},
         TParseCase{"AM:INT:FUNC triangle", {"AM:INT:FUNC cTRIANGLE"}, 0},
         TParseCase{"MMEM:STOR:STAT 'a''b.qvg'", {"MMEM:STOR:STAT sa'b.qvg"}, 0},
         TParseCase{"MMEM:LOAD:STAT \"x\"\"y\"", {"MMEM:LOAD:STAT sx\"y"}, 0},
@@ -99,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"FREQ 'open", {}, -150}, TParseCase{"FREQ #H1F", {}, -104},
         TParseCase{"FREQ .", {}, -120}, TParseCase{"FREQ 1e999", {}, -120},
         TParseCase{"SOUR1234567:FREQ 1", {}, -114}, TParseCase{"FREQ\x01 1", {}, -101},
+        TParseCase{"FREQUENCYSTART 1", {}, -112},
+        TParseCase{"abcdefghijkl123456 1", {"ABCDEFGHIJKL#123456 n1"}, 0},
         TParseCase{"\xff\xfe", {}, -102}));
 
 // Every prefix of a line, each in a buffer of exactly its bytes (no terminating NUL to read by
@@ -117,6 +127,27 @@ TEST(ScpiParse, LinesCutAnywhereAreReadWithinTheirBytes) {
     const auto cut = QvScpiParseLine(std::string_view("FREQ 1, ", 8));
     ASSERT_TRUE(cut.Error);
     EXPECT_EQ(cut.Error->Code, -102);
+}
+
+// Each unit inherits the path of the one before it; what it inherits is bounded (the depth of a
+// path, the length of a mnemonic), so the longest line costs in proportion to its length.
+TEST(ScpiParse, InheritedPathsStayBounded) {
+    std::string deep;
+    while (deep.size() + 4 <= 64 * 1024) {
+        deep += "a:b;";
+    }
+    const auto program = QvScpiParseLine(deep);
+    ASSERT_EQ(program.Commands.size(), 15u); // depths 2 to 16
+    EXPECT_EQ(program.Commands.back().Nodes.size(), 16u);
+    ASSERT_TRUE(program.Error);
+    EXPECT_EQ(program.Error->Code, -113);
+    EXPECT_EQ(program.Error->Message, "Undefined header; a path of more than 16 nodes");
+
+    // A long mnemonic would be copied into every unit after it.
+    const auto wide = QvScpiParseLine(std::string(60000, 'A') + ":B;C;C");
+    EXPECT_TRUE(wide.Commands.empty());
+    ASSERT_TRUE(wide.Error);
+    EXPECT_EQ(wide.Error->Code, -112);
 }
 
 // --- The table ---
@@ -335,7 +366,7 @@ TEST_F(ScpiSession, ValuesTheModelCannotUseAreRefused) {
     Ask("SYST:REF:EXT OFF");
 
     TQvGen4 saved;
-    saved.SaveToFile(Dir / "huge.qvg");
+    saved.SaveToFile(Dir / "huge.qvg", QvSetUpFiles());
     {
         std::fstream f(Dir / "huge.qvg", std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(21 + 4);
@@ -356,6 +387,89 @@ TEST_F(ScpiSession, ValuesTheModelCannotUseAreRefused) {
     EXPECT_EQ(Ask("SYST:ERR?"), "100,\"Переполнение делителя! (> FF80 или > FF00 )\"");
     EXPECT_EQ(Link->Writes().size(), written) << "nothing sent";
     EXPECT_EQ(Ask("FM:INT:FREQ?;:SOUR2:FM:INT:FREQ?;:OUTP?;:OUTP2?;:MODE?"), "1000;1000;1;1;INT");
+}
+
+// A network peer reaches no file but the plain, regular files of the state folder: no link
+// (wherever it leads), no hidden file, nothing a store could write through.
+TEST_F(ScpiSession, SettingsFilesAreNeverReachedThroughLinks) {
+    const auto outside = Dir.parent_path() / ("scpi_outside_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "victim") << "outside";
+    std::filesystem::create_symlink(outside / "victim", Dir / "link_out");
+    std::ofstream(Dir / ".profile") << "keep";
+    Ask("FREQ 3MHZ");
+    Gen->SaveToFile(outside / "saved.qvg", QvSetUpFiles());
+    std::filesystem::create_symlink(outside / "saved.qvg", Dir / "link_in");
+    Ask("FREQ 1MHZ;:MMEM:STOR:STAT 'inside.qvg'");
+    std::filesystem::create_symlink(Dir / "inside.qvg", Dir / "link_here");
+    Ask("FREQ 2MHZ");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"MMEM:STOR:STAT 'link_out'", "-257,\"File name error; a link or not a regular file\""},
+        {"MMEM:STOR:STAT '.profile'", "-257,\"File name error; no name beginning with '.'\""},
+        {"MMEM:LOAD:STAT '.profile'", "-257,\"File name error; no name beginning with '.'\""},
+        {"MMEM:LOAD:STAT 'link_in'", "-257,\"File name error; a link or not a regular file\""},
+        {"MMEM:LOAD:STAT 'link_here'", "-257,\"File name error; a link or not a regular file\""},
+    };
+    for (const auto& [line, error] : cases) {
+        Ask(line);
+        EXPECT_EQ(Ask("SYST:ERR?"), error) << line;
+    }
+    EXPECT_EQ(Ask("FREQ?"), "2000000"); // nothing loaded
+    std::ifstream victim(outside / "victim"), profile(Dir / ".profile");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "outside");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(profile), {}), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(Dir / "link_out"));
+    // A plain file is replaced whole.
+    EXPECT_EQ(Ask("MMEM:STOR:STAT 'inside.qvg';*RST;:MMEM:LOAD:STAT 'inside.qvg';:FREQ?"),
+              "2000000");
+    std::filesystem::remove_all(outside);
+}
+
+// A reset takes no file: it works with no usable temporary folder, and a line of thousands of
+// them runs as one update cycle.
+TEST_F(ScpiSession, ResetNeedsNoFileSystem) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    ::setenv("TMPDIR", "/nonexistent/qvgen4ctl", 1);
+    Ask("FREQ 150MHZ;:FREQ:STOP 160MHZ;:SWE ON;:OUTP ON");
+    const int before = Cycles();
+    std::string line;
+    for (int i = 0; i < 13000; ++i) {
+        line += "*RST;";
+    }
+    EXPECT_EQ(Ask(line + "OUTP?;:MODE?;:FREQ?;:SYST:ERR?"), "0;CW;1000000;0,\"No error\"");
+    EXPECT_EQ(Gen->ChA.LFM.FreqTop(), 0);
+    EXPECT_EQ(Cycles() - before, 1);
+    if (old) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+}
+
+// Error answers are UTF-8 text, whatever bytes a client sent: the others come back escaped.
+TEST_F(ScpiSession, ErrorAnswersAreUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xff\xfe", "\\xFF\\xFE"},
+        {"\xc3(", "\\xC3("},                 // a sequence cut short
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"}, // a surrogate
+        {"\xc0\xaf", "\\xC0\\xAF"},          // an overlong '/'
+        {"\xc2\x85", "\\xC2\\x85"},          // a control character (NEL)
+        {"\x7f", "\\x7F"},
+        {"Файл é \xf0\x9f\x98\x80 \"q\"", "Файл é \xf0\x9f\x98\x80 \"\"q\"\""},
+    };
+    for (const auto& [name, shown] : cases) {
+        std::string quoted;
+        for (char c : name) {
+            quoted += c;
+            if (c == '"') {
+                quoted += c;
+            }
+        }
+        Ask("MMEM:LOAD:STAT \"" + quoted + "\"");
+        EXPECT_EQ(Ask("SYST:ERR?"), "-256,\"File name not found; " + shown + "\"") << shown;
+    }
 }
 
 TEST_F(ScpiSession, TuningReadingComesFromTheAdcInItsUnit) {

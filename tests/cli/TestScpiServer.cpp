@@ -297,6 +297,56 @@ TEST(ScpiServerClients, MisbehavingClientsNeitherCrashItNorKeepOthersOut) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// A client whose host has gone sends nothing, not even a close: the server's keep-alive probes
+// must start within seconds of silence, not after the system's two hours, so that the
+// instrument is free again within about a minute. A live client answers the probes (its system
+// does) and keeps control however quiet it is.
+TEST(ScpiServerClients, ASilentPeerIsProbedSoon) {
+    TServeProcess server;
+    ASSERT_NE(server.Port, 0);
+    TScpiSocket quiet(server.Port);
+    EXPECT_EQ(quiet.Query("*IDN?"), "Sivalon,Zh7-TN4/90,0,1.0"); // the server has taken it
+    const auto due = KeepAliveDue(server.Port, quiet.Fd());
+    ASSERT_TRUE(due);
+    EXPECT_LE(*due, 20.0);
+    TScpiSocket second(server.Port);
+    EXPECT_EQ(second.ReadLine().value_or(""),
+              "-221,\"Settings conflict; another client is in control\"");
+    EXPECT_EQ(quiet.Query("*IDN?"), "Sivalon,Zh7-TN4/90,0,1.0");
+}
+
+// The heaviest lines the line limit lets through: each is answered at once, and the server
+// serves on.
+TEST(ScpiServerClients, TheHeaviestLinesAreServedAtOnce) {
+    TServeProcess server;
+    ASSERT_NE(server.Port, 0);
+    TScpiSocket c(server.Port);
+    std::string deep, resets, opc;
+    while (deep.size() + 4 <= 64 * 1024) {
+        deep += "a:b;";
+    }
+    while (resets.size() + 5 + 5 <= 64 * 1024) {
+        resets += "*RST;";
+    }
+    c.Send(deep);
+    EXPECT_EQ(c.Query(resets + "*OPC?"), "1");
+    EXPECT_EQ(c.Query("SYST:ERR?;:SYST:ERR?"), "-113,\"Undefined header\";0,\"No error\"");
+}
+
+TEST(ScpiServerStart, AnIpv6AddressIsPrintedInBrackets) {
+    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    const bool ipv6 = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(probe);
+    if (!ipv6) {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    TServeProcess server({}, "[::1]:0"); // expects "listening on [::1]:PORT"
+    EXPECT_NE(server.Port, 0);
+}
+
 TEST(ScpiServerStart, ListensOnLoopbackUnlessToldAndWarnsThen) {
     {
         TServeProcess local;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A client no one here wrote: PyVISA (pyvisa-py backend) drives `qvgen4ctl serve`.
 
-Usage: scpi_pyvisa.py QVGEN4CTL  -- starts the server on the virtual instrument, then talks to
-it as a lab script would. Exits non-zero on the first wrong answer.
+Usage: scpi_pyvisa.py QVGEN4CTL [--instr]  -- starts the server on the virtual instrument, then
+talks to it as a lab script would: over the raw socket (TCPIP::127.0.0.1::PORT::SOCKET), or with
+--instr over VXI-11 (TCPIP::127.0.0.1::INSTR, found through the port mapper on port 111; run it in
+a network namespace of its own). Exits non-zero on the first wrong answer.
 """
 import subprocess
 import sys
@@ -10,14 +12,20 @@ import sys
 import pyvisa
 
 
-def main(binary):
+def main(binary, instr):
+    portmap = [] if instr else ["--portmap", "off"]
     server = subprocess.Popen(
-        [binary, "serve", "--device", "virtual", "--listen", "127.0.0.1:0"],
+        [binary, "serve", "--device", "virtual", "--listen", "127.0.0.1:0"] + portmap,
         stdout=subprocess.PIPE, text=True)
     try:
         port = int(server.stdout.readline().rsplit(":", 1)[1])
         rm = pyvisa.ResourceManager("@py")
-        inst = rm.open_resource(f"TCPIP::127.0.0.1::{port}::SOCKET")
+        if instr:
+            assert server.stdout.readline().startswith("vxi-11 on 127.0.0.1:")
+            assert server.stdout.readline() == "portmap on 127.0.0.1:111\n"
+            inst = rm.open_resource("TCPIP::127.0.0.1::INSTR")
+        else:
+            inst = rm.open_resource(f"TCPIP::127.0.0.1::{port}::SOCKET")
         inst.read_termination = "\n"
         inst.write_termination = "\n"
         inst.encoding = "utf-8"  # device errors carry the generator's Russian messages
@@ -52,4 +60,4 @@ def main(binary):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], "--instr" in sys.argv[2:]))

@@ -2,6 +2,7 @@
 // was, and the single update cycle after a load.
 #include "QvGen4Errors.h"
 #include "QvGen4Fixture.h"
+#include "QvSetUpFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -155,23 +156,28 @@ TEST(SettingsFile, RoundTripOfEveryField) {
     TTempFile file("roundtrip");
     TQvGen4 source;
     Fill(source);
-    source.SaveToFile(file.Path);
+    source.SaveToFile(file.Path, QvSetUpFiles());
 
     TQvGen4 target;
     ASSERT_NE(Snapshot(target), Snapshot(source));
-    EXPECT_TRUE(target.LoadFromFile(file.Path));
+    EXPECT_TRUE(target.LoadFromFile(file.Path, QvSetUpFiles()));
     EXPECT_EQ(Snapshot(target), Snapshot(source));
 
     // Saving what was loaded gives the same bytes.
     TTempFile again("roundtrip2");
-    target.SaveToFile(again.Path);
+    target.SaveToFile(again.Path, QvSetUpFiles());
     EXPECT_EQ(again.Read(), file.Read());
+    // The file is the record's bytes as they stand; they load without a file as well.
+    EXPECT_EQ(source.SaveToBytes(), file.Read());
+    TQvGen4 direct;
+    EXPECT_TRUE(direct.LoadFromBytes(file.Read()));
+    EXPECT_EQ(Snapshot(direct), Snapshot(source));
 }
 
 TEST(SettingsFile, DefaultRecordLayout) {
     TTempFile file("default");
     TQvGen4 gen;
-    gen.SaveToFile(file.Path);
+    gen.SaveToFile(file.Path, QvSetUpFiles());
     const TBytes disk = file.Read();
     ASSERT_EQ(disk.size(), 475u); // no 0x0A in the default record
     // Signature, version 1, UseExtRefFreq 0, FreqScale 16, RefFreq 25.0.
@@ -201,13 +207,13 @@ TEST(SettingsFile, LineFeedsGoToDiskAsCarriageReturnLineFeed) {
         TQvGen4 source;
         source.ChA.Tuner.SetScale(c.Scale);
         source.ChA.Tuner.SetADCTimerInterval(c.Interval);
-        source.SaveToFile(file.Path);
+        source.SaveToFile(file.Path, QvSetUpFiles());
         const TBytes disk = file.Read();
         ASSERT_EQ(disk.size(), c.Size);
         EXPECT_EQ(HexBytes(TBytes(disk.begin() + 50, disk.begin() + 61)), c.Disk);
 
         TQvGen4 target;
-        EXPECT_TRUE(target.LoadFromFile(file.Path));
+        EXPECT_TRUE(target.LoadFromFile(file.Path, QvSetUpFiles()));
         EXPECT_EQ(target.ChA.Tuner.Scale(), c.Scale);
         EXPECT_EQ(target.ChA.Tuner.ADCTimerInterval(), c.Interval);
         EXPECT_EQ(Snapshot(target), Snapshot(source));
@@ -216,7 +222,7 @@ TEST(SettingsFile, LineFeedsGoToDiskAsCarriageReturnLineFeed) {
 
 TEST(SettingsFile, RefusedFilesLeaveTheModelAsItWas) {
     TTempFile good("good");
-    TQvGen4().SaveToFile(good.Path);
+    TQvGen4().SaveToFile(good.Path, QvSetUpFiles());
     const TBytes record = good.Read();
     ASSERT_EQ(record.size(), 475u); // disk form equals the record: offsets apply as they are
 
@@ -276,11 +282,11 @@ TEST(SettingsFile, RefusedFilesLeaveTheModelAsItWas) {
         int errorFile = 0;
         r.Gen->OnErrorFile = [&](TQvGen4&) { ++errorFile; };
         if (c.Outcome == ErrorFile) {
-            EXPECT_FALSE(r.Gen->LoadFromFile(file.Path));
+            EXPECT_FALSE(r.Gen->LoadFromFile(file.Path, QvSetUpFiles()));
             EXPECT_EQ(errorFile, 1);
         } else {
             try {
-                r.Gen->LoadFromFile(file.Path);
+                r.Gen->LoadFromFile(file.Path, QvSetUpFiles());
                 ADD_FAILURE() << "loaded";
             } catch (const EQvGen4InOutError& e) {
                 EXPECT_THAT(e.what(), HasSubstr("Файл настроек генератора повреждён"));
@@ -361,7 +367,7 @@ TEST(SettingsFile, ValuesNoSetterTakesAreRefusedAsDamaged) {
     {
         TQvGen4 source;
         source.SetUseExtRefFreq(true);
-        source.SaveToFile(good.Path);
+        source.SaveToFile(good.Path, QvSetUpFiles());
     }
     const TBytes record = good.Read();
     ASSERT_EQ(record.size(), 475u);
@@ -379,7 +385,7 @@ TEST(SettingsFile, ValuesNoSetterTakesAreRefusedAsDamaged) {
         TTempFile file("field");
         file.Write(spoilt);
         try {
-            target.LoadFromFile(file.Path);
+            target.LoadFromFile(file.Path, QvSetUpFiles());
             ADD_FAILURE() << "loaded";
         } catch (const EQvGen4InOutError& e) {
             EXPECT_THAT(e.what(), HasSubstr("Файл настроек генератора повреждён"));
@@ -392,7 +398,7 @@ TEST(SettingsFile, ValuesNoSetterTakesAreRefusedAsDamaged) {
     for (const auto& [at, name] :
          {std::pair<std::size_t, const char*>{RefFreqAt, "RefFreq"}, {FreqScaleAt, "FreqScale"}}) {
         TQvGen4 builtin;
-        builtin.SaveToFile(good.Path);
+        builtin.SaveToFile(good.Path, QvSetUpFiles());
         TBytes spoilt = good.Read();
         if (at == RefFreqAt) {
             PutF64(spoilt, at, 10);
@@ -401,7 +407,7 @@ TEST(SettingsFile, ValuesNoSetterTakesAreRefusedAsDamaged) {
         }
         good.Write(spoilt);
         try {
-            target.LoadFromFile(good.Path);
+            target.LoadFromFile(good.Path, QvSetUpFiles());
             ADD_FAILURE() << "loaded";
         } catch (const EQvGen4InOutError& e) {
             EXPECT_THAT(e.what(),
@@ -537,9 +543,9 @@ TEST(SettingsFile, SavedSetUpsLoadBack) {
         TQvGen4 source;
         c.Setup(source);
         TTempFile file("saved");
-        source.SaveToFile(file.Path);
+        source.SaveToFile(file.Path, QvSetUpFiles());
         TQvGen4 target;
-        ASSERT_NO_THROW(EXPECT_TRUE(target.LoadFromFile(file.Path)));
+        ASSERT_NO_THROW(EXPECT_TRUE(target.LoadFromFile(file.Path, QvSetUpFiles())));
         EXPECT_EQ(Snapshot(target), Snapshot(source));
     }
 }
@@ -547,8 +553,9 @@ TEST(SettingsFile, SavedSetUpsLoadBack) {
 TEST(SettingsFile, FilesThatCannotBeOpened) {
     TQvGen4 gen;
     const auto missing = std::filesystem::temp_directory_path() / "qvgen4_no_such_dir" / "x";
-    for (auto op : {+[](TQvGen4&G, const std::filesystem::path&P) { G.LoadFromFile(P); },
-                    +[](TQvGen4&G, const std::filesystem::path&P) { G.SaveToFile(P); }}) {
+    for (auto op :
+         {+[](TQvGen4&G, const std::filesystem::path&P) { G.LoadFromFile(P, QvSetUpFiles()); },
+          +[](TQvGen4&G, const std::filesystem::path&P) { G.SaveToFile(P, QvSetUpFiles()); }}) {
         try {
             op(gen, missing);
             ADD_FAILURE() << "no error";
@@ -558,7 +565,7 @@ TEST(SettingsFile, FilesThatCannotBeOpened) {
     }
     // A directory opens as a stream but fails the first read: still the model's own error.
     try {
-        gen.LoadFromFile(std::filesystem::temp_directory_path());
+        gen.LoadFromFile(std::filesystem::temp_directory_path(), QvSetUpFiles());
         ADD_FAILURE() << "no error";
     } catch (const EQvGen4InOutError& e) {
         EXPECT_STREQ(e.what(), "Ошибка при открытии файла");
@@ -572,10 +579,12 @@ TEST(SettingsFile, PathsThatAreNoRegularFileAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(fifo.Path.c_str(), 0600), 0);
     using TOp = void (*)(const std::filesystem::path&);
     const std::pair<const char*, TOp> cases[] = {
-        {"load a FIFO", [](const std::filesystem::path& P) { TQvGen4().LoadFromFile(P); }},
-        {"save to a FIFO", [](const std::filesystem::path& P) { TQvGen4().SaveToFile(P); }},
+        {"load a FIFO",
+         [](const std::filesystem::path& P) { TQvGen4().LoadFromFile(P, QvSetUpFiles()); }},
+        {"save to a FIFO",
+         [](const std::filesystem::path& P) { TQvGen4().SaveToFile(P, QvSetUpFiles()); }},
         {"load a device",
-         [](const std::filesystem::path&) { TQvGen4().LoadFromFile("/dev/zero"); }},
+         [](const std::filesystem::path&) { TQvGen4().LoadFromFile("/dev/zero", QvSetUpFiles()); }},
     };
     for (const auto& [name, op] : cases) {
         SCOPED_TRACE(name);
@@ -601,11 +610,11 @@ TEST(SettingsFile, PathsThatAreNoRegularFileAreRefusedAtOnce) {
     TTempFile saved("target");
     TQvGen4 source;
     source.ChA.Set_sinFrequency(3000);
-    source.SaveToFile(saved.Path);
+    source.SaveToFile(saved.Path, QvSetUpFiles());
     TTempFile link("link");
     std::filesystem::create_symlink(saved.Path, link.Path);
     TQvGen4 target;
-    EXPECT_TRUE(target.LoadFromFile(link.Path));
+    EXPECT_TRUE(target.LoadFromFile(link.Path, QvSetUpFiles()));
     EXPECT_EQ(target.ChA.Frequency(), 3000);
 }
 
@@ -617,7 +626,7 @@ TEST(SettingsFile, LoadingRunsOneCycleWithEveryValueInPlace) {
         source.ChB.SetMode(QGMdC_gen);
         source.ChA.Set_sinFrequency(2000);
         source.ChB.SetPhase(90);
-        source.SaveToFile(file.Path);
+        source.SaveToFile(file.Path, QvSetUpFiles());
     }
     TGenOnRecorder r;
     r.Gen->SetActive(true);
@@ -627,7 +636,7 @@ TEST(SettingsFile, LoadingRunsOneCycleWithEveryValueInPlace) {
         ++cycles;
         EXPECT_EQ(G.ChB.Phase(), 90); // the last channel's values are in place already
     };
-    EXPECT_TRUE(r.Gen->LoadFromFile(file.Path));
+    EXPECT_TRUE(r.Gen->LoadFromFile(file.Path, QvSetUpFiles()));
     EXPECT_EQ(cycles, 1);
     EXPECT_TRUE(r.Gen->AutoUpdate());
     EXPECT_THAT(r.Lines(),
@@ -641,7 +650,7 @@ TEST(SettingsFile, LoadingRunsOneCycleWithEveryValueInPlace) {
     quiet.Gen->SetAutoUpdate(false);
     quiet.Gen->SetActive(true);
     quiet.Link->ClearWrites();
-    EXPECT_TRUE(quiet.Gen->LoadFromFile(file.Path));
+    EXPECT_TRUE(quiet.Gen->LoadFromFile(file.Path, QvSetUpFiles()));
     EXPECT_FALSE(quiet.Gen->AutoUpdate());
     EXPECT_TRUE(quiet.Link->Writes().empty());
     EXPECT_EQ(quiet.Gen->ChA.Frequency(), 2000);
@@ -654,18 +663,18 @@ TEST(SettingsFile, ClockAndModesAreRestoredAsSaved) {
         TQvGen4 source;
         source.SetUseExtRefFreq(true);
         source.SetFreqScale(8); // at 25 MHz
-        source.SaveToFile(external.Path);
-        TQvGen4().SaveToFile(internal.Path);
+        source.SaveToFile(external.Path, QvSetUpFiles());
+        TQvGen4().SaveToFile(internal.Path, QvSetUpFiles());
     }
     TQvGen4 gen;
-    gen.LoadFromFile(external.Path);
+    gen.LoadFromFile(external.Path, QvSetUpFiles());
     EXPECT_TRUE(gen.UseExtRefFreq());
     EXPECT_EQ(gen.FreqScale(), 8);
     EXPECT_EQ(gen.GenFreq(), 200);
 
     // A generator on its own external clock takes the built-in one of the file whole.
     gen.SetRefFreq(10);
-    gen.LoadFromFile(internal.Path);
+    gen.LoadFromFile(internal.Path, QvSetUpFiles());
     EXPECT_FALSE(gen.UseExtRefFreq());
     EXPECT_EQ(gen.RefFreq(), 25);
     EXPECT_EQ(gen.GenFreq(), 400);
@@ -676,7 +685,7 @@ TEST(SettingsFile, ClockAndModesAreRestoredAsSaved) {
     internal.Write(bytes);
     int changes = 0;
     gen.OnChModeChange = [&](TQvGen4Channel&, bool) { ++changes; };
-    EXPECT_TRUE(gen.LoadFromFile(internal.Path));
+    EXPECT_TRUE(gen.LoadFromFile(internal.Path, QvSetUpFiles()));
     EXPECT_EQ(gen.ChB.Mode(), QGMdC_ExtModulationA12);
     EXPECT_EQ(changes, 0);
 }

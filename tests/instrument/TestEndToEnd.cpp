@@ -123,6 +123,22 @@ const TWaveTable WaveTables[] = {
         {0, 1}, {125, 1}, {250, 1}, {375, 1}, {500, -1}, {625, -1}, {750, -1}, {875, -1}}},
     {QMFT_rect, 67, 0.5, false, {
         {0, 1}, {8, 1}, {16, 1}, {24, 1}, {32, 1}, {40, -1}, {48, -1}, {56, -1}, {64, -1}}},
+    // The tables that fill the microcontroller's memory (8192 bytes, or half of it each).
+    {QMFT_sin, 1024, 0.5, false, {
+        {0, 0}, {64, 0.382683432}, {128, 0.707106781}, {192, 0.923879533}, {256, 1},
+        {320, 0.923879533}, {384, 0.707106781}, {448, 0.382683432}, {512, 0},
+        {576, -0.382683432}, {640, -0.707106781}, {704, -0.923879533}, {768, -1},
+        {832, -0.923879533}, {896, -0.707106781}, {960, -0.382683432}}},
+    {QMFT_sin, 2048, 0.5, false, {
+        {0, 0}, {128, 0.382683432}, {256, 0.707106781}, {384, 0.923879533}, {512, 1},
+        {640, 0.923879533}, {768, 0.707106781}, {896, 0.382683432}, {1024, 0},
+        {1152, -0.382683432}, {1280, -0.707106781}, {1408, -0.923879533}, {1536, -1},
+        {1664, -0.923879533}, {1792, -0.707106781}, {1920, -0.382683432}}},
+    {QMFT_sin, 4096, 0.5, false, {
+        {0, 0}, {256, 0.382683432}, {512, 0.707106781}, {768, 0.923879533}, {1024, 1},
+        {1280, 0.923879533}, {1536, 0.707106781}, {1792, 0.382683432}, {2048, 0},
+        {2304, -0.382683432}, {2560, -0.707106781}, {2816, -0.923879533}, {3072, -1},
+        {3328, -0.923879533}, {3584, -0.707106781}, {3840, -0.382683432}}},
     // clang-format on
 };
 
@@ -416,6 +432,10 @@ void ExtMod(TQvGen4Channel& Ch, TQvGen4ModesCommon Mode, TQvGen4AFPModes Type, i
     Ch.ExtModulation.SetScale(Scale);
 }
 
+TQvGen4Channel& Channel(TQvGen4& G, TQvGen4ChNames Out) {
+    return Out == QGCN_A ? static_cast<TQvGen4Channel&>(G.ChA) : G.ChB;
+}
+
 const auto In1 = [](TQvVirtualInstrument& I, double V) { I.SetInput1(QvConstantInput(V)); };
 const auto In2 = [](TQvVirtualInstrument& I, double V) { I.SetInput2(QvConstantInput(V)); };
 
@@ -550,6 +570,42 @@ std::vector<TConfig> Configs() {
                      }});
     }
 
+    // The lowest modulation frequencies: the table fills the microcontroller's memory to its
+    // last byte (below about 84 Hz for frequency words, 75 Hz for amplitude and phase), alone
+    // from address 0 on either output, double in two halves that end where the memory ends.
+    struct TLowest {
+        TQvGen4ChNames Out;
+        TQvGen4AFPModes Type;
+        int Fm;
+    };
+    for (const TLowest& low :
+         {TLowest{QGCN_A, QGAFPms_freq, 50}, TLowest{QGCN_B, QGAFPms_freq, 84},
+          TLowest{QGCN_A, QGAFPms_ampl, 1}, TLowest{QGCN_B, QGAFPms_phase, 75}}) {
+        c.push_back({std::string("internal modulation filling the memory, ") +
+                         (low.Out == QGCN_A ? "A " : "B ") + ParamName(low.Type) + " at " +
+                         std::to_string(low.Fm) + " Hz",
+                     [low](TQvGen4& G) { IntMod(Channel(G, low.Out), low.Type, QMFT_sin, low.Fm); },
+                     [low](TQvGen4& G, TQvVirtualInstrument& I) {
+                         const TQvIntModState& m = I.Output(low.Out).IntMod;
+                         EXPECT_EQ(m.TableStart, 0);
+                         EXPECT_EQ(m.TableBytes, TQvInstrumentState::MCU_MEMORY);
+                         ExpectIntModulation(G, I, Channel(G, low.Out), low.Out);
+                     }});
+    }
+    c.push_back({"internal modulation double filling the memory, frequency at 50 Hz",
+                 [](TQvGen4& G) {
+                     IntMod(G.ChA, QGAFPms_freq, QMFT_sin, 50);
+                     IntMod(G.ChB, QGAFPms_freq, QMFT_sin, 50);
+                     G.ChB.Set_sinFrequency(3000);
+                 },
+                 [](TQvGen4& G, TQvVirtualInstrument& I) {
+                     EXPECT_EQ(I.Output(QGCN_A).IntMod.TableBytes, 4096);
+                     EXPECT_EQ(I.Output(QGCN_B).IntMod.TableStart, 4096);
+                     EXPECT_EQ(I.Output(QGCN_B).IntMod.TableBytes, 4096);
+                     ExpectIntModulation(G, I, G.ChA, QGCN_A);
+                     ExpectIntModulation(G, I, G.ChB, QGCN_B);
+                 }});
+
     // External modulation in its four forms; input 1 at IN1, input 2 at IN2.
     c.push_back({"external modulation alone on A, frequency",
                  [](TQvGen4& G) { ExtMod(G.ChA, QGMdC_ExtModulation, QGAFPms_freq, 7); },
@@ -644,6 +700,15 @@ std::vector<TConfig> Configs() {
                      G.ChA.DDSMod.SetCC(0.3);
                  },
                  [](TQvGen4& G, TQvVirtualInstrument& I) { ExpectUserMode(G, I, G.ChA); }});
+    // 1e8 / 244.140625 Hz is 400 steps of 10 ns for each of 1024 readings: the table fills the
+    // synthesizer memory to word 1023.
+    c.push_back({"user mode filling the synthesizer memory",
+                 [](TQvGen4& G) { UserMode(G.ChB, QGAFPms_freq, QMFT_sin, false, 244.140625); },
+                 [](TQvGen4& G, TQvVirtualInstrument& I) {
+                     EXPECT_EQ(G.ChB.DDSMod.N(), 1024);
+                     EXPECT_EQ(I.Output(QGCN_B).Memory.Profiles[0].End, 1023);
+                     ExpectUserMode(G, I, G.ChB);
+                 }});
     c.push_back({"user mode on both outputs, rectangle",
                  [](TQvGen4& G) {
                      UserMode(G.ChA, QGAFPms_freq, QMFT_rect, false, 200);

@@ -137,3 +137,81 @@ TEST(Parser, ANewSessionStartsOnAFrameBoundary) {
     Feed(I, Frame32(0x04, 0x00A3D709));
     EXPECT_EQ(I.Output(QGCN_A).FreqWord, 0x00A3D709u);
 }
+
+// Both sides of every limit the parser and the memories set: a block that ends on the memory's
+// last byte is taken whole, one byte more is refused; either way the parser stays on the frame
+// boundary. The memories are 8192 bytes of the microcontroller (A's table from address 0, B's
+// from its start address) and 1024 words of the synthesizer per output (from the selected
+// segment's start word, 0 to 63).
+TEST(Parser, EveryLimitTakesItsLastByteAndRefusesTheNext) {
+    enum TWhere { Mcu, DdsA, DdsB };
+    struct TCase {
+        const char* Name;
+        TBytes Header;
+        std::size_t Length; // bytes of the block after the header
+        bool Taken;
+        TWhere Where;
+        std::size_t Start;  // where the block lands: the memory's byte address
+        TBytes Prefix = {}; // set-up the case needs, taken without an error
+    };
+    // Segment 0 of B from word 63, the highest start, to word 1023.
+    const TBytes from63 = Frame(0x17, 50, 0, 0xFF, 0xFF);
+    const TCase cases[] = {
+        {"A fills the memory", Frame(0x20, 0x20, 0x00), 8192, true, Mcu, 0},
+        {"A one byte over", Frame(0x20, 0x20, 0x01), 8193, false, Mcu, 0},
+        {"A empty", Frame(0x20, 0x00, 0x00), 0, true, Mcu, 0},
+        {"B fills the memory", Frame(0x21, 0x00, 0x00, 0x20, 0x00), 8192, true, Mcu, 0},
+        {"B ends on the last byte", Frame(0x21, 0x10, 0x00, 0x20, 0x00), 4096, true, Mcu, 4096},
+        {"B ends one byte over", Frame(0x21, 0x10, 0x00, 0x20, 0x01), 4097, false, Mcu, 4096},
+        {"B is the last byte", Frame(0x21, 0x1F, 0xFF, 0x20, 0x00), 1, true, Mcu, 8191},
+        {"B starts beyond", Frame(0x21, 0x20, 0x00, 0x20, 0x01), 1, false, Mcu, 8192},
+        {"B ends where it starts", Frame(0x21, 0x10, 0x00, 0x10, 0x00), 0, true, Mcu, 4096},
+        {"A's words fill the memory", Frame(0x30, 0x10, 0x00), 4096, true, DdsA, 0},
+        {"A's words one byte over", Frame(0x30, 0x10, 0x01), 4097, false, DdsA, 0},
+        {"B's words from 63 to the end", Frame(0x31, 0x0F, 0x04), 3844, true, DdsB, 252, from63},
+        {"B's words from 63 one over", Frame(0x31, 0x0F, 0x05), 3845, false, DdsB, 252, from63},
+    };
+    constexpr std::uint8_t fill = 0x5A;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQvVirtualInstrument I;
+        for (const auto& part : Session()) {
+            Feed(I, part);
+        }
+        Feed(I, c.Prefix);
+        ASSERT_EQ(I.ProtocolErrorCount(), 0u);
+        const auto memory = [&]() -> const std::uint8_t* {
+            return c.Where == Mcu    ? I.State().McuMemory.data()
+                   : c.Where == DdsA ? I.Output(QGCN_A).Memory.Bytes.data()
+                                     : I.Output(QGCN_B).Memory.Bytes.data();
+        };
+        const std::size_t size =
+            c.Where == Mcu ? TQvInstrumentState::MCU_MEMORY : TQvMemoryState::WORDS * 4;
+        const std::vector<std::uint8_t> before(memory(), memory() + size);
+        const std::string outputs = Outputs(I);
+
+        Feed(I, Join({c.Header, Zeros(c.Length, fill)}));
+        if (c.Taken) {
+            EXPECT_EQ(I.ProtocolErrorCount(), 0u);
+            std::vector<std::uint8_t> expected = before;
+            std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(c.Start), c.Length, fill);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), memory()));
+            if (c.Where == Mcu) {
+                const auto& m = I.Output(c.Header[0] == 0x20 ? QGCN_A : QGCN_B).IntMod;
+                EXPECT_EQ(m.TableStart, c.Start);
+                EXPECT_EQ(m.TableBytes, c.Length);
+            }
+        } else {
+            ASSERT_EQ(I.ProtocolErrorCount(), 1u);
+            EXPECT_THAT(I.ProtocolErrors().back().Reason, HasSubstr("не помещается"));
+            EXPECT_EQ(I.ProtocolErrors().back().Size, c.Header.size() + c.Length);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), memory()));
+            EXPECT_EQ(Outputs(I), outputs);
+        }
+        // The next byte starts a frame.
+        const auto errors = I.ProtocolErrorCount();
+        Feed(I, Frame32(0x14, 0x01020304));
+        EXPECT_EQ(I.Output(QGCN_B).FreqWord, 0x01020304u);
+        EXPECT_EQ(I.ProtocolErrorCount(), errors);
+    }
+}

@@ -9,6 +9,7 @@
 #include "QvQuitSignals.h"
 #include "QvRecordingLink.h"
 #include "QvRoutines.h"
+#include "QvSetUpFiles.h"
 #include "QvTraceLink.h"
 #include "QvVantorMain.h"
 #include "QvVirtualInstrument.h"
@@ -231,11 +232,11 @@ QJsonObject SetUpOf(const std::string& Snapshot) {
 QJsonObject SetUpProgrammedBy(const TQvGen4& Gen) {
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("ref.qvg")).toStdString();
-    Gen.SaveToFile(file);
+    Gen.SaveToFile(file, QvSetUpFiles());
     auto instr = std::make_shared<TQvVirtualInstrument>();
     TQvGen4 ref(QvMakeVirtualLink(instr), std::make_unique<TQvGen4ManualTicks>());
     ref.SetTimerFactory(TQvGen4ManualTimer::Factory());
-    ref.LoadFromFile(file);
+    ref.LoadFromFile(file, QvSetUpFiles());
     ref.SetActive(true);
     return SetUpOf(instr->SnapshotJson());
 }
@@ -1511,7 +1512,7 @@ void TestGui::SetUpFromDropAndCommandLine() {
     TProgram p;
     const QString file = p.Dir.filePath(QStringLiteral("drop.qvg"));
     p.DM->QvGen.ChA.Set_sinFrequency(3300);
-    p.DM->QvGen.SaveToFile(file.toStdString());
+    p.DM->QvGen.SaveToFile(file.toStdString(), QvSetUpFiles());
     p.DM->QvGen.ChA.Set_sinFrequency(1000);
 
     QMimeData mime;
@@ -1870,7 +1871,7 @@ void TestGui::PassStoppedByAFieldChangesNothing() {
     p.A().cmbBoxChMode->setCurrentIndex(item);
     const QString before = p.Dir.filePath(QStringLiteral("before.qvg"));
     const QString after = p.Dir.filePath(QStringLiteral("after.qvg"));
-    gen.SaveToFile(before.toStdString());
+    gen.SaveToFile(before.toStdString(), QvSetUpFiles());
     const std::uint64_t frames = p.Instrument().FrameCount();
 
     // A field read before the bad one changes, the bad one holds no number.
@@ -1880,7 +1881,7 @@ void TestGui::PassStoppedByAFieldChangesNothing() {
     p.Main->act_UpdateChls->trigger();
     QCOMPARE(p.Modal.Boxes.size(), 1u);
     QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'x' is not a valid floating point value."));
-    gen.SaveToFile(after.toStdString());
+    gen.SaveToFile(after.toStdString(), QvSetUpFiles());
     QFile a(before), b(after);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
@@ -1946,7 +1947,7 @@ void TestGui::OpenedSetUpComesBackWhole() {
     QVERIFY(!p.A().chBox_ChOpen->isChecked());
     p.A().actCh_SetMode->trigger();
     const QString again = p.Dir.filePath(QStringLiteral("again.qvg"));
-    gen.SaveToFile(again.toStdString());
+    gen.SaveToFile(again.toStdString(), QvSetUpFiles());
     QFile a(file), b(again);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());

@@ -10,6 +10,7 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
+#include "QvSetUpFiles.h"
 #include "QvVirtualInstrument.h"
 
 #include <QJsonDocument>
@@ -33,11 +34,11 @@ QJsonObject SetUpOf(const std::string& Snapshot) {
 
 // What a fresh instrument holds after one update cycle of Gen's set-up.
 QJsonObject SetUpProgrammedBy(const TQvGen4& Gen, const QString& File) {
-    Gen.SaveToFile(File.toStdString());
+    Gen.SaveToFile(File.toStdString(), QvSetUpFiles());
     auto instr = std::make_shared<TQvVirtualInstrument>();
     TQvGen4 ref(QvMakeVirtualLink(instr), std::make_unique<TQvGen4ManualTicks>());
     ref.SetTimerFactory(TQvGen4ManualTimer::Factory());
-    ref.LoadFromFile(File.toStdString());
+    ref.LoadFromFile(File.toStdString(), QvSetUpFiles());
     ref.SetActive(true);
     return SetUpOf(instr->SnapshotJson());
 }

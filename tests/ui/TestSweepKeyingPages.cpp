@@ -217,6 +217,20 @@ void TestSweepKeyingPages::SweepFieldRefusals_data() {
     QTest::newRow("upper 1,001 MHz") << "edtLFM_freqTop"
                                      << "1,001"
                                      << "1.001" << 1001 << "";
+    // Their neighbours: 2.002 × 1000 falls just below its integer too; 0.999 stays below one unit.
+    QTest::newRow("fall 2,002 ms") << "edtLFM_decT0"
+                                   << "2,002"
+                                   << "2.002" << 2002 << "";
+    QTest::newRow("hold 0,999 ms") << "edtLFM_decT1"
+                                   << "0,999"
+                                   << "0.999" << 999 << "";
+    QTest::newRow("upper 2,002 MHz") << "edtLFM_freqTop"
+                                     << "2,002"
+                                     << "2.002" << 2002 << "";
+    // Below the carrier of 1 MHz the upper frequency is no sweep.
+    QTest::newRow("upper 0,999 MHz") << "edtLFM_freqTop"
+                                     << "0,999"
+                                     << "2" << 2000 << "Верхняя частота: допустимо от 1 до 200 МГц";
     // Beyond the channel's range the frequency word would wrap round.
     QTest::newRow("upper 250 MHz") << "edtLFM_freqTop"
                                    << "250"
@@ -366,8 +380,8 @@ void TestSweepKeyingPages::SegmentWidths_data() {
     // 300 pixels, at least 46 each.
     QTest::newRow("equal") << 1.0 << 1.0 << 1.0 << 1.0 << 75 << 75 << 75 << 75;
     QTest::newRow("1 ms rise, 9 ms fall") << 1.0 << 1.0 << 9.0 << 1.0 << 46 << 46 << 162 << 46;
-    // 30 px would be too narrow: 46, and 254 px shared 2:3:4.
-    QTest::newRow("1 2 3 4") << 1.0 << 2.0 << 3.0 << 4.0 << 46 << 56 << 85 << 113;
+    // 30 px would be too narrow: 46, and the others grow by the same step per millisecond.
+    QTest::newRow("1 2 3 4") << 1.0 << 2.0 << 3.0 << 4.0 << 46 << 65 << 85 << 104;
     QTest::newRow("no number yet counts as shortest")
         << std::nan("") << 2.0 << 2.0 << 0.0 << 46 << 104 << 104 << 46;
 }
