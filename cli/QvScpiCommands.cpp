@@ -367,14 +367,15 @@ std::vector<TQvScpiRow> BuildRows() {
     rows.push_back(PathRow("SYSTem:REFerence:EXTernal[:STATe]", "UseExtRefFreq", A::Bool, U::None,
                            1, std::nullopt,
                            "external reference clock; off restores 25 MHz and the multiplier 16"));
-    rows.push_back(PathRow("SYSTem:REFerence:FREQuency", "RefFreq", A::Number, U::Hertz, 1e-6,
-                           TQvScpiRange{std::nullopt, std::nullopt, TQvGen4::REFFREQ_DEF * 1e6,
-                                        "taken only with the external reference on"},
-                           "reference clock frequency"));
+    rows.push_back(
+        PathRow("SYSTem:REFerence:FREQuency", "RefFreq", A::Number, U::Hertz, 1e-6,
+                Span(TQvGen4::REFFREQ_MIN * 1e6, TQvGen4::REFFREQ_MAX * 1e6,
+                     TQvGen4::REFFREQ_DEF * 1e6, "taken only with the external reference on"),
+                "reference clock frequency"));
     rows.push_back(PathRow(
         "SYSTem:REFerence:MULTiplier", "FreqScale", A::Number, U::None, 1,
         Span(TQvGen4::FREQSCALE_MIN, TQvGen4::FREQSCALE_MAX, TQvGen4::FREQSCALE_DEF,
-             "taken only with the external reference on; below the range it is stored as 0"),
+             "taken only with the external reference on; above the range it is taken as 20"),
         "multiplier of the reference clock"));
     rows.push_back(PathRow("SYSTem:OMODulation:NOTify", "Options.OverModulationNotify", A::Bool,
                            U::None, 1, std::nullopt,

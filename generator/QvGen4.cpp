@@ -66,6 +66,7 @@ std::unique_ptr<TQvGen4Timer> TQvGen4::CreateTimer(std::function<void()> OnTimeo
 bool TQvGen4::OpenFTPort() {
     FStatus = FLink ? FLink->Open() : FT_DEVICE_NOT_FOUND;
     FOwed.clear(); // a new connection starts on a frame boundary
+    FRunning.clear();
     if (FStatus == FT_OK) {
         FActive = true;
         return true;
@@ -290,11 +291,38 @@ TModePair ChannelsIn(TQvGen4Channel& A, TQvGen4Channel& B, TQvGen4ModesCommon M)
 
 } // namespace
 
+void TQvGen4::CheckCycle() const {
+    if (const TClockCheck clock = CheckClock(FRefFreq, FFreqScale);
+        clock.Fault != TClockFault::None) {
+        throw EQvGen4Error("Частота генератора не задана. " + clock.Message);
+    }
+    // The tables as SetModeIntModulation below downloads them: one table alone or duplex has
+    // the whole memory, two tables share it.
+    const bool a = ChA.Mode() == QGMdC_IntModulation;
+    const bool b = ChB.Mode() == QGMdC_IntModulation;
+    const bool shared = a && b && !Options.EnableDuplexIntMod();
+    if (a) {
+        ChA.IntModulation.CheckDivider(!shared);
+    }
+    if (b && (shared || !a)) {
+        ChB.IntModulation.CheckDivider(!shared);
+    }
+}
+
 void TQvGen4::UpdateMode() {
     UpdateDependentTimers();
     if (!FActive) {
         return;
     }
+    try {
+        CheckCycle();
+    } catch (const EQvGen4Error&) {
+        // Nothing was sent: the instrument runs what it ran, and so the model says again.
+        RestoreRunning();
+        UpdateDependentTimers();
+        throw;
+    }
+    FRunning.clear(); // from the reset on, the instrument runs what this cycle gets through
     ResetGen();
     if (FUseExtRefFreq) {
         WriteExtFreqScale();
@@ -335,6 +363,7 @@ void TQvGen4::UpdateMode() {
     if (auto lfm = ChannelsIn(ChA, ChB, QGMdC_LFM); lfm.First) {
         SetModeLFM(*lfm.First, lfm.Second);
     }
+    FRunning = RunningRecord();
     if (AfterUpdate) {
         AfterUpdate(*this);
     }

@@ -40,6 +40,10 @@ public:
     // The multipliers the synthesizer's clock takes; below the range one is stored as 0.
     static constexpr int FREQSCALE_MIN = 4;
     static constexpr int FREQSCALE_MAX = 20;
+    // The external reference clocks taken, MHz: what the reference field holds (three whole
+    // digits, six decimals), so that any of them times any multiplier is a usable clock.
+    static constexpr double REFFREQ_MIN = 0.000001;
+    static constexpr double REFFREQ_MAX = 999.999999;
     static constexpr std::uint32_t RESPONSE_PAUSE_MS = 20; // after every command frame
 
     // Without a link the generator behaves as if no device were attached. Without a tick source
@@ -110,11 +114,25 @@ public:
     bool LoadFromFile(const std::filesystem::path& FileName, TQvGen4FileSystem& Files);
 
     // --- Reference clock (MHz) ---
+    // The one rule for the clock: which of a reference RefFreq (MHz) and a multiplier FreqScale
+    // keeps them from giving a generator clock the model can use, and why (the operator's
+    // words). The setters, the settings file, the application's options and the options dialog
+    // all ask it.
+    enum class TClockFault { None, RefFreq, FreqScale };
+    struct TClockCheck {
+        TClockFault Fault = TClockFault::None;
+        std::string Message; // empty when the clock is usable
+    };
+    static TClockCheck CheckClock(double RefFreq, int FreqScale);
+    // Refused (left as it was) when CheckClock with the multiplier in use objects; ignored
+    // while the built-in reference is in use.
     bool UseExtRefFreq() const { return FUseExtRefFreq; }
     void SetUseExtRefFreq(bool Value);
     double RefFreq() const { return FRefFreq; }
     void SetRefFreq(double Value);
     int FreqScale() const { return FFreqScale; }
+    // Above FREQSCALE_MAX the highest multiplier is taken; below FREQSCALE_MIN, or with a
+    // reference that gives no usable clock, the value is refused.
     void SetFreqScale(int Value);
     double GenFreq() const { return FGenFreq; }
     void CalcGenFreq();
@@ -155,6 +173,14 @@ private:
     void Pause();
     bool WriteFrame(const TQvGen4Cmd& Cmd, const std::uint8_t* Block, std::uint32_t BlockCount);
     bool DeliverOwed();
+    // Throws what would stop the update cycle on its way (no usable clock, a table divider out
+    // of range) before it writes anything.
+    void CheckCycle() const;
+    // The running set-up: taken after a cycle that went through, put back (without a cycle)
+    // when the next one is refused before writing, so that the model says what the
+    // instrument does.
+    std::vector<std::uint8_t> RunningRecord() const;
+    void RestoreRunning();
 
     std::unique_ptr<TQvGen4Link> FLink;
     std::unique_ptr<TQvGen4TickSource> FTicks;
@@ -164,6 +190,9 @@ private:
     // delivered header announced). The instrument waits for them and would read the next frame
     // shifted, so they go out before anything else on this connection; a new one starts clean.
     std::vector<std::uint8_t> FOwed;
+    // The record of the set-up the instrument runs; empty when that is not known (no cycle on
+    // this connection yet, or the last one failed on its way).
+    std::vector<std::uint8_t> FRunning;
 
 public:
     TQvGen4ChannelA ChA;

@@ -50,18 +50,33 @@ void TQvGen4::SetUseExtRefFreq(bool Value) {
     TryUpdateMode();
 }
 
+TQvGen4::TClockCheck TQvGen4::CheckClock(double RefFreq, int FreqScale) {
+    // NaN fails both comparisons.
+    if (!(RefFreq >= REFFREQ_MIN && RefFreq <= REFFREQ_MAX)) {
+        return {TClockFault::RefFreq, "Опорная частота должна быть от 0,000001 до 999,999999 МГц"};
+    }
+    if (FreqScale < FREQSCALE_MIN || FreqScale > FREQSCALE_MAX) {
+        return {TClockFault::FreqScale, "Множитель опорной частоты должен быть от " +
+                                            std::to_string(FREQSCALE_MIN) + " до " +
+                                            std::to_string(FREQSCALE_MAX)};
+    }
+    return {};
+}
+
 void TQvGen4::SetRefFreq(double Value) {
-    if (FUseExtRefFreq && AssignProperty(FRefFreq, Value)) {
+    if (FUseExtRefFreq && AssignProperty(FRefFreq, Value, [this](double v) {
+            return CheckClock(v, FFreqScale).Fault == TClockFault::None;
+        })) {
         CalcGenFreq();
     }
 }
 
 void TQvGen4::SetFreqScale(int Value) {
-    if (!FUseExtRefFreq || Value == FFreqScale) {
-        return;
+    if (FUseExtRefFreq && AssignProperty(FFreqScale, std::min(Value, FREQSCALE_MAX), [this](int v) {
+            return CheckClock(FRefFreq, v).Fault == TClockFault::None;
+        })) {
+        CalcGenFreq();
     }
-    FFreqScale = Value < FREQSCALE_MIN ? 0 : std::min(Value, FREQSCALE_MAX);
-    CalcGenFreq();
 }
 
 void TQvGen4::WriteExtFreqScale() {
@@ -69,12 +84,11 @@ void TQvGen4::WriteExtFreqScale() {
 }
 
 std::int32_t TQvGen4::Conv_FreqToCode(double Hz) const {
-    // A multiplier below 4 is stored as 0 and leaves no generator clock to divide by: refuse to
-    // make up a frequency word rather than send one the instrument would misread.
-    if (!(FGenFreq > 0) || !std::isfinite(FGenFreq)) {
-        throw EQvGen4Error("Частота генератора не задана: множитель опорной частоты должен быть "
-                           "от " +
-                           std::to_string(FREQSCALE_MIN) + " до " + std::to_string(FREQSCALE_MAX));
+    // The setters keep the clock usable; should it not be, refuse to make up a frequency word
+    // rather than send one the instrument would misread, and say which part is wrong.
+    if (const TClockCheck check = CheckClock(FRefFreq, FFreqScale);
+        check.Fault != TClockFault::None) {
+        throw EQvGen4Error("Частота генератора не задана. " + check.Message);
     }
     const double factor = FreqCodePerHzMHz / FGenFreq;
     return ToCode(Hz * factor - 1);

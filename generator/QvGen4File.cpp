@@ -5,16 +5,19 @@
 // bytes are the same on every platform.
 //
 // Loading reads and checks the whole record before it touches the model: a file that is cut
-// short or holds a value no setter can have stored (an enumeration out of range, a number that
-// is not finite, a multiplier the clock cannot take) is refused with the model unchanged.
+// short or holds a value no set-up can have (one its setter refuses and that is not the value
+// it starts with, an enumeration out of range, a number that is not finite, a clock the model
+// cannot use) is refused with the model unchanged, naming the field and what it may hold.
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,58 @@ struct TGenData {
     bool EnableDuplexIntMod = false, OverModulationNotify = false;
 };
 
+// The numbers a field can hold: what its setter takes (from Min to Max, Max itself only when
+// MaxIn, Min only when MinIn) and, for a field whose start value its setter would refuse, that
+// start value (Start). Text says it to the operator.
+struct TRange {
+    double Min, Max;
+    const char* Text;
+    bool MinIn = true, MaxIn = true;
+    std::optional<double> Start = std::nullopt;
+
+    bool Holds(double V) const {
+        if (Start && V == *Start) {
+            return true;
+        }
+        return (MinIn ? V >= Min : V > Min) && (MaxIn ? V <= Max : V < Max);
+    }
+};
+
+// The ranges of the setters, once each.
+const TRange CarrierFrequency{TQvGen4Channel::FREQUENCY_BOT, TQvGen4Channel::FREQUENCY_TOP,
+                              "от 400 до 200000 кГц"};
+const TRange CarrierAmplitude{TQvGen4Channel::AMPL_BOT, TQvGen4Channel::AMPL_TOP,
+                              "больше 0 и не больше 100 %", false};
+const TRange AnyPhase{TQvGen4Channel::PHASE_BOT, TQvGen4Channel::PHASE_TOP,
+                      "от 0 до 360°, 360 не включая", true, false};
+const TRange ShapeCC{0, 1, "от 0 до 1"};
+const TRange ADCInterval{0, 2147483647, "от 0 мс"};
+const TRange IntModFm{TQvGen4IntModulation::FREQ_MOD_BOT, TQvGen4IntModulation::FREQ_MOD_TOP,
+                      "от 1 до 20000 Гц"};
+const TRange IntModdA{0, TQvGen4IntModulation::DEVIAT_AMPL_MAX, "от 0 до 100 %"};
+const TRange IntModdF{0, TQvGen4IntModulation::DEVIAT_FREQ_MAX, "от 0 до 2000000 Гц"};
+const TRange IntModdPh{0, TQvGen4IntModulation::DEVIAT_PHASE_MAX, "от 0 до 180°"};
+// The sweep's times start at 0, which no setter takes.
+const TRange SweepTime{TQvGen4LFM::TIME_BOT,
+                       TQvGen4LFM::TIME_TOP,
+                       "от 10 до 10000000 мкс (или 0, пока не задано)",
+                       true,
+                       true,
+                       0.0};
+const TRange DwellTime{TQvGen4DDSMod::TIME_BOT, TQvGen4DDSMod::TIME_TOP, "от 20 до 1300000 нс"};
+const TRange KeyingdF{0, TQvGen4DDSMod::FREQ_DEVIAT_MAX, "от 0 до 2000000 Гц"};
+const TRange KeyingFm{TQvGen4DDSMod::FREQ_MOD_BOT, TQvGen4DDSMod::FREQ_MOD_TOP,
+                      "от 200 до 1500000 Гц"};
+const TRange KeyingdPh{0, TQvGen4DDSMod::PHASE_DEVIAT_MAX, "от 0 до 180°"};
+const TRange Readings{TQvGen4DDSMod::READINGS_MIN, TQvGen4DDSMod::READINGS_MAX, "от 16 до 1024"};
+
+// A number as the message shows it: the shortest form that reads back the same.
+std::string Shown(double V) {
+    std::array<char, 32> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), V);
+    return std::string(buf.data(), r.ptr);
+}
+
 // Builds the record.
 class TRecordWriter {
 public:
@@ -69,8 +124,9 @@ public:
     }
     void Ignored(std::uint8_t V) { Bytes.push_back(V); }
     void I32(std::int32_t V) { Little(static_cast<std::uint32_t>(V), 4); }
-    template <class Valid> void I32(std::int32_t V, Valid, const std::string&) { I32(V); }
+    void I32(std::int32_t V, const TRange&, const std::string&) { I32(V); }
     void F64(double V, const std::string&) { Little(std::bit_cast<std::uint64_t>(V), 8); }
+    void F64(double V, const TRange&, const std::string&) { F64(V, std::string()); }
 
 private:
     void Little(std::uint64_t V, int Count) {
@@ -80,21 +136,23 @@ private:
     }
 };
 
-// Takes the record apart; refuses bytes that no set-up can have written.
+// Takes the record apart; refuses bytes that no set-up can have written. A reader that does
+// not Check takes back a record the model itself made.
 class TRecordReader {
 public:
-    explicit TRecordReader(const std::vector<std::uint8_t>& Bytes) : FBytes(Bytes) {}
+    explicit TRecordReader(const std::vector<std::uint8_t>& Bytes, bool Check = true)
+        : FBytes(Bytes), FCheck(Check) {}
 
     void Bool(bool& V, const std::string& Name) {
         const std::uint8_t b = Next();
-        if (b > 1) {
+        if (FCheck && b > 1) {
             Damaged(Name, std::to_string(b));
         }
         V = b != 0;
     }
     template <class E, class Valid> void Enum(E& V, Valid IsValid, const std::string& Name) {
         const std::uint8_t b = Next();
-        if (!IsValid(b)) {
+        if (FCheck && !IsValid(b)) {
             Damaged(Name, std::to_string(b));
         }
         V = static_cast<E>(b);
@@ -103,15 +161,18 @@ public:
     void I32(std::int32_t& V) {
         V = static_cast<std::int32_t>(static_cast<std::uint32_t>(Little(4)));
     }
-    template <class Valid> void I32(std::int32_t& V, Valid IsValid, const std::string& Name) {
+    void I32(std::int32_t& V, const TRange& Range, const std::string& Name) {
         I32(V);
-        if (!IsValid(V)) {
-            Damaged(Name, std::to_string(V));
+        if (FCheck && !Range.Holds(V)) {
+            Damaged(Name, std::to_string(V), Range.Text);
         }
     }
     // No setter stores a number that is not finite; such a value would reach the registers.
     void F64(double& V, const std::string& Name) {
         V = std::bit_cast<double>(Little(8));
+        if (!FCheck) {
+            return;
+        }
         if (std::isnan(V)) {
             Damaged(Name, "nan");
         }
@@ -119,10 +180,19 @@ public:
             Damaged(Name, V > 0 ? "inf" : "-inf");
         }
     }
+    void F64(double& V, const TRange& Range, const std::string& Name) {
+        F64(V, Name);
+        if (FCheck && !Range.Holds(V)) {
+            Damaged(Name, Shown(V), Range.Text);
+        }
+    }
+    bool Checks() const { return FCheck; }
 
-    [[noreturn]] static void Damaged(const std::string& Name, const std::string& Value) {
+    [[noreturn]] static void Damaged(const std::string& Name, const std::string& Value,
+                                     const std::string& Allowed = {}) {
         throw EQvGen4InOutError("Файл настроек генератора повреждён: недопустимое значение " +
-                                Value + " поля " + Name);
+                                Value + " поля " + Name +
+                                (Allowed.empty() ? "" : " (допустимо " + Allowed + ")"));
     }
 
 private:
@@ -136,6 +206,7 @@ private:
     }
 
     const std::vector<std::uint8_t>& FBytes;
+    const bool FCheck;
     std::size_t FPos = 0;
 };
 
@@ -152,46 +223,46 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
     io.Ignored(zero);
     io.Ignored(c.Opened);
     io.Ignored(zero);
-    io.F64(c.Frequency, name("Frequency"));
-    io.F64(c.Amplitude, name("Amplitude"));
-    io.F64(c.Phase, name("Phase"));
+    io.F64(c.Frequency, CarrierFrequency, name("Frequency"));
+    io.F64(c.Amplitude, CarrierAmplitude, name("Amplitude"));
+    io.F64(c.Phase, AnyPhase, name("Phase"));
 
     io.Enum(c.Tuner.Type, UpTo(QGAFPms_phase), name("Tuner.Type"));
-    io.I32(c.Tuner.Scale);
+    io.I32(c.Tuner.Scale); // its setter takes any depth
     io.Bool(c.Tuner.ADCTimerEnabled, name("Tuner.ADCTimerEnabled"));
-    io.I32(c.Tuner.ADCTimerInterval);
+    io.I32(c.Tuner.ADCTimerInterval, ADCInterval, name("Tuner.ADCTimerInterval"));
 
     io.Enum(c.IntModulation.Type, UpTo(QGAFPms_phase), name("IntModulation.Type"));
-    io.I32(c.IntModulation.Fm);
-    io.I32(c.IntModulation.dA);
-    io.I32(c.IntModulation.dF);
-    io.I32(c.IntModulation.dPh);
+    io.I32(c.IntModulation.Fm, IntModFm, name("IntModulation.Fm"));
+    io.I32(c.IntModulation.dA, IntModdA, name("IntModulation.dA"));
+    io.I32(c.IntModulation.dF, IntModdF, name("IntModulation.dF"));
+    io.I32(c.IntModulation.dPh, IntModdPh, name("IntModulation.dPh"));
     io.Enum(c.IntModWave, UpTo(QMFT_rect), name("IntModulation.MathFuncType"));
-    io.F64(c.IntModCC, name("IntModulation.CC"));
+    io.F64(c.IntModCC, ShapeCC, name("IntModulation.CC"));
 
     io.Enum(c.ExtModulation.Type, UpTo(QGAFPms_phase), name("ExtModulation.Type"));
-    io.I32(c.ExtModulation.Scale);
+    io.I32(c.ExtModulation.Scale); // its setter takes any depth
 
     io.I32(c.FreqTop);
-    io.I32(c.Tinc0);
-    io.I32(c.Tinc1);
-    io.I32(c.Tdec0);
-    io.I32(c.Tdec1);
+    io.I32(c.Tinc0, SweepTime, name("LFM.Tinc0"));
+    io.I32(c.Tinc1, SweepTime, name("LFM.Tinc1"));
+    io.I32(c.Tdec0, SweepTime, name("LFM.Tdec0"));
+    io.I32(c.Tdec1, SweepTime, name("LFM.Tdec1"));
 
     auto item = [&](const char* Field, std::size_t i) {
         return name(Field) + "[" + std::to_string(i) + "]";
     };
     for (std::size_t i = 0; i < c.F.size(); ++i) {
-        io.F64(c.F[i], item("DDSMod.F", i));
+        io.F64(c.F[i], CarrierFrequency, item("DDSMod.F", i));
     }
-    io.F64(c.dF, name("DDSMod.dF"));
-    io.F64(c.Fm, name("DDSMod.Fm"));
+    io.F64(c.dF, KeyingdF, name("DDSMod.dF"));
+    io.F64(c.Fm, KeyingFm, name("DDSMod.Fm"));
     for (std::size_t i = 0; i < c.Ph.size(); ++i) {
-        io.F64(c.Ph[i], item("DDSMod.Ph", i));
+        io.F64(c.Ph[i], AnyPhase, item("DDSMod.Ph", i));
     }
-    io.F64(c.dPh, name("DDSMod.dPh"));
+    io.F64(c.dPh, KeyingdPh, name("DDSMod.dPh"));
     for (std::size_t i = 0; i < c.T.size(); ++i) {
-        io.F64(c.T[i], item("DDSMod.T", i));
+        io.F64(c.T[i], DwellTime, item("DDSMod.T", i));
     }
     io.Enum(c.DDSMode, UpTo(QGTMs_User), name("DDSMod.Mode"));
     // Keying has no amplitude form (its setter refuses it): a file carrying one is damaged.
@@ -200,9 +271,46 @@ template <class IO> void LayoutChannel(IO& io, TChannelData& c, const std::strin
         name("DDSMod.Type"));
     io.Bool(c.UseExtTimes, name("DDSMod.UseExtTimes"));
     io.Bool(c.ContBidiRamp, name("DDSMod.ContBidiRamp"));
-    io.I32(c.ReadingsCntMin);
-    io.F64(c.DDSCC, name("DDSMod.CC"));
+    io.I32(c.ReadingsCntMin, Readings, name("DDSMod.ReadingsCntMin"));
+    io.F64(c.DDSCC, ShapeCC, name("DDSMod.CC"));
     io.Enum(c.DDSWave, UpTo(QMFT_rect), name("DDSMod.MathFuncType"));
+}
+
+// What depends on more than one field, checked once the record is read.
+void CheckChannel(const TChannelData& c, const std::string& Ch) {
+    // The top starts at 0 and follows the carrier up in whole kHz; its setter takes no top below
+    // the carrier nor above the band, where the frequency word would wrap.
+    const bool topOk =
+        c.FreqTop == 0 || (c.FreqTop >= std::trunc(c.Frequency) &&
+                           c.FreqTop <= static_cast<std::int32_t>(TQvGen4Channel::FREQUENCY_TOP));
+    if (!topOk) {
+        TRecordReader::Damaged(Ch + ".LFM.FreqTop", std::to_string(c.FreqTop),
+                               "от несущей (" + Shown(c.Frequency) + ") до 200000 кГц");
+    }
+}
+
+void CheckRecord(const TGenData& d) {
+    // With the built-in reference the clock is always the built-in one; with an external one,
+    // what the clock's rule takes.
+    if (!d.UseExtRefFreq) {
+        if (d.FreqScale != TQvGen4::FREQSCALE_DEF) {
+            TRecordReader::Damaged("FreqScale", std::to_string(d.FreqScale),
+                                   "с встроенной опорной частотой только 16");
+        }
+        if (d.RefFreq != TQvGen4::REFFREQ_DEF) {
+            TRecordReader::Damaged("RefFreq", Shown(d.RefFreq),
+                                   "с встроенной опорной частотой только 25 МГц");
+        }
+    }
+    const TQvGen4::TClockCheck clock = TQvGen4::CheckClock(d.RefFreq, d.FreqScale);
+    if (clock.Fault == TQvGen4::TClockFault::RefFreq) {
+        TRecordReader::Damaged("RefFreq", Shown(d.RefFreq), "от 0,000001 до 999,999999 МГц");
+    }
+    if (clock.Fault == TQvGen4::TClockFault::FreqScale) {
+        TRecordReader::Damaged("FreqScale", std::to_string(d.FreqScale), "от 4 до 20");
+    }
+    CheckChannel(d.Ch[0], "ChA");
+    CheckChannel(d.Ch[1], "ChB");
 }
 
 template <class IO> void Layout(IO& io, TGenData& d) {
@@ -211,13 +319,7 @@ template <class IO> void Layout(IO& io, TGenData& d) {
     }
     io.I32(d.Version);
     io.Bool(d.UseExtRefFreq, "UseExtRefFreq");
-    // What SetFreqScale can store: 0 (no multiplier) or FREQSCALE_MIN to FREQSCALE_MAX.
-    io.I32(
-        d.FreqScale,
-        [](std::int32_t v) {
-            return v == 0 || (v >= TQvGen4::FREQSCALE_MIN && v <= TQvGen4::FREQSCALE_MAX);
-        },
-        "FreqScale");
+    io.I32(d.FreqScale); // the clock's rule checks it with the reference (CheckRecord)
     io.F64(d.RefFreq, "RefFreq");
     LayoutChannel(io, d.Ch[0], "ChA");
     LayoutChannel(io, d.Ch[1], "ChB");
@@ -275,8 +377,9 @@ public:
         return d;
     }
 
-    // Every value has been checked; nothing here can refuse the file any more.
-    static void Apply(TQvGen4& Gen, const TGenData& d) {
+    // Every value has been checked; nothing here can refuse the file any more. Outputs: the
+    // switches as recorded (the running set-up taken back), else left as they are (a file).
+    static void Apply(TQvGen4& Gen, const TGenData& d, bool Outputs = false) {
         Gen.FUseExtRefFreq = d.UseExtRefFreq;
         Gen.FFreqScale = d.FreqScale;
         // Stored as saved also with the built-in reference: the target's own external clock
@@ -285,6 +388,10 @@ public:
         Gen.CalcGenFreq();
         Apply(Gen.ChA, d.Ch[0]);
         Apply(Gen.ChB, d.Ch[1]);
+        if (Outputs) {
+            Gen.ChA.FOpened = d.Ch[0].Opened != 0;
+            Gen.ChB.FOpened = d.Ch[1].Opened != 0;
+        }
         Gen.Options.FEnableDuplexIntMod = d.EnableDuplexIntMod;
         Gen.Options.FOverModulationNotify = d.OverModulationNotify;
     }
@@ -411,6 +518,7 @@ bool TQvGen4::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
     TGenData d;
     TRecordReader r(record);
     Layout(r, d); // throws on a damaged value, before anything is applied
+    CheckRecord(d);
 
     {
         // No setter below may start a cycle; the batch's end runs the one.
@@ -418,4 +526,21 @@ bool TQvGen4::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
         TQvGen4File::Apply(*this, d);
     }
     return true;
+}
+
+std::vector<std::uint8_t> TQvGen4::RunningRecord() const {
+    TGenData d = TQvGen4File::Capture(*this);
+    TRecordWriter w;
+    Layout(w, d);
+    return w.Bytes;
+}
+
+void TQvGen4::RestoreRunning() {
+    if (FRunning.empty()) {
+        return;
+    }
+    TGenData d;
+    TRecordReader r(FRunning, false); // made by RunningRecord: nothing to refuse
+    Layout(r, d);
+    TQvGen4File::Apply(*this, d, true);
 }

@@ -76,16 +76,11 @@ void TQvGen4IntModulation::WriteReadings(bool Whole) {
 }
 
 void TQvGen4IntModulation::CreateReadings(bool Whole) {
-    FRdsBytes = Whole ? MEMORY_WHOLE : MEMORY_SHARED;
-    FRdsCnt = FRdsBytes;
     FWave.SetAutoUpdate(false);
     const bool freq = IsFreq();
     const std::int32_t width = freq ? 4 : 2;
     FWave.SetBytesPerReading(freq ? BPR_4 : BPR_2);
-    FRdsCnt /= width;
-    const std::uint32_t limit = GetMaxReadingsCnt(static_cast<std::uint32_t>(FFm), Whole, freq);
-    FRdsCnt = static_cast<std::int32_t>(
-        std::min<std::uint32_t>(static_cast<std::uint32_t>(FRdsCnt), limit));
+    FRdsCnt = static_cast<std::int32_t>(ReadingsCount(Whole));
     FRdsBytes = width * FRdsCnt;
 
     // The readings are DDS words: centre and swing are codes, taken as unsigned 32-bit numbers.
@@ -107,6 +102,17 @@ void TQvGen4IntModulation::CreateReadings(bool Whole) {
     }
     FWave.SetReadingsCount(FRdsCnt);
     FWave.SetAutoUpdate(true);
+}
+
+std::uint32_t TQvGen4IntModulation::ReadingsCount(bool Whole) const {
+    const std::uint32_t bytes = Whole ? MEMORY_WHOLE : MEMORY_SHARED;
+    const std::uint32_t width = IsFreq() ? 4 : 2;
+    return std::min(bytes / width,
+                    GetMaxReadingsCnt(static_cast<std::uint32_t>(FFm), Whole, IsFreq()));
+}
+
+void TQvGen4IntModulation::CheckDivider(bool Whole) const {
+    GetLa(static_cast<std::uint32_t>(FFm), Whole, IsFreq(), ReadingsCount(Whole));
 }
 
 void TQvGen4IntModulation::OutputReadings(bool Whole) {

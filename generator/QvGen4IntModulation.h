@@ -64,8 +64,12 @@ public:
     // both channels share it. ---
     void WriteReadings(bool Whole);
     void CreateReadings(bool Whole);
-    // Header frame, data block, then La; throws on a divider overflow after the download.
+    // Header frame, data block, then La. The update cycle has checked the divider before.
     void OutputReadings(bool Whole);
+    // The readings a table gets: the memory's share, no more than Fm allows.
+    std::uint32_t ReadingsCount(bool Whole) const;
+    // Throws the divider overflow of GetLa for the table this object would download.
+    void CheckDivider(bool Whole) const;
     // The most readings Fm allows, the timer needing at least 288 ticks per 2-byte reading and
     // 512 per frequency word, twice that when shared.
     static std::uint32_t GetMaxReadingsCnt(std::uint32_t Fm, bool Whole, bool Freq);

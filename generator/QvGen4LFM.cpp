@@ -6,8 +6,10 @@
 #include <cmath>
 
 void TQvGen4LFM::SetFreqTop(std::int32_t Value) {
-    if (AssignProperty(FFreqTop, Value,
-                       [this](std::int32_t v) { return double(v) >= FOwner.Frequency(); })) {
+    // Above the band the frequency word would wrap round to a low frequency.
+    if (AssignProperty(FFreqTop, Value, [this](std::int32_t v) {
+            return double(v) >= FOwner.Frequency() && v <= TQvGen4Channel::FREQUENCY_TOP;
+        })) {
         FOwner.UpdateMode();
     }
 }

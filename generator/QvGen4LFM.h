@@ -19,7 +19,8 @@ public:
     TQvGen4LFM(const TQvGen4LFM&) = delete;
     TQvGen4LFM& operator=(const TQvGen4LFM&) = delete;
 
-    // Top frequency, kHz; a value below the channel's Frequency is ignored without a report.
+    // Top frequency, kHz; a value below the channel's Frequency or above its band
+    // (FREQUENCY_TOP) is ignored without a report.
     std::int32_t FreqTop() const { return FFreqTop; }
     void SetFreqTop(std::int32_t Value);
     // Rise, hold at the top, fall, hold at the bottom; µs, TIME_BOT..TIME_TOP. A refused time is

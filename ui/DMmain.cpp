@@ -64,7 +64,11 @@ TDMmain::~TDMmain() {
     EndBusy(); // the cursor is the application's, which outlives us
     TQvApplication::SetErrorTaker(nullptr);
     ReconnectTimer.stop();
-    QvGuard([this] { DataModuleDestroy(); });
+    if (FQuittingBySignal) {
+        QvReportToStderr([this] { DataModuleDestroy(); });
+    } else {
+        QvGuard([this] { DataModuleDestroy(); });
+    }
     // The generator's own destruction resets the instrument; no event may reach us by then.
     QvGen.ClearEvents();
 }
@@ -75,17 +79,34 @@ void TDMmain::LoadStoredGenValues() {
     QvGen4ApplyStartValues(QvGen);
 }
 
-QString TDMmain::DefaultIniPath() {
+QString TDMmain::IniPathFor(const QString& ExeDir, const QString& ConfigDir,
+                            const QString& InstallPrefix, bool ExeDirWritable) {
     const QString name = QStringLiteral("QvVantor.ini");
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    // A portable copy keeps its settings beside itself; an installed one in the user's folder.
-    QTemporaryFile probe(exeDir + QStringLiteral("/.qvvantor-XXXXXX"));
-    if (!exeDir.isEmpty() && probe.open()) {
-        return QDir(exeDir).filePath(name);
+    const QString exe = QDir::cleanPath(ExeDir);
+    const auto under = [&exe](const QString& Prefix) {
+        const QString p = QDir::cleanPath(Prefix);
+        return !Prefix.isEmpty() && (exe == p || exe.startsWith(p + QLatin1Char('/')));
+    };
+    // Run as root, an installed copy could write its folder: that must not make it portable.
+    const bool installed = under(QStringLiteral("/usr")) || under(QStringLiteral("/bin")) ||
+                           under(QStringLiteral("/sbin")) ||
+                           (InstallPrefix != QStringLiteral("/") && under(InstallPrefix));
+    if (!installed && !exe.isEmpty() && ExeDirWritable) {
+        return QDir(exe).filePath(name);
     }
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
+    return QDir(ConfigDir).filePath(name);
+}
+
+QString TDMmain::DefaultIniPath() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QTemporaryFile probe(exeDir + QStringLiteral("/.qvvantor-XXXXXX"));
+    const bool writable = !exeDir.isEmpty() && probe.open();
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString path = IniPathFor(exeDir, configDir, QStringLiteral(QV_INSTALL_PREFIX), writable);
+    if (path.startsWith(configDir)) {
+        QDir().mkpath(configDir);
+    }
+    return path;
 }
 
 void TDMmain::DataModuleCreate() {
@@ -98,7 +119,10 @@ void TDMmain::DataModuleCreate() {
         QvAppOptionsRep.AddAppIntOption(FOptionOwner, "Gen", "FreqScale", TQvGen4::FREQSCALE_DEF);
     // A clock the generator cannot run on would raise its error at every start: such a file
     // value reads as the default instead.
-    optRefFreq->SetAcceptable([](const double& MHz) { return std::isfinite(MHz) && MHz > 0; });
+    optRefFreq->SetAcceptable([](const double& MHz) {
+        return TQvGen4::CheckClock(MHz, TQvGen4::FREQSCALE_DEF).Fault !=
+               TQvGen4::TClockFault::RefFreq;
+    });
     optFreqScale->SetAcceptable([](const std::int32_t& Scale) {
         return Scale >= TQvGen4::FREQSCALE_MIN && Scale <= TQvGen4::FREQSCALE_MAX;
     });

@@ -66,6 +66,16 @@ public:
     };
 
     static QString DefaultIniPath();
+    // Where the INI file of a copy in ExeDir lives: a copy installed under the system's prefix
+    // (or InstallPrefix, the build's own) keeps it in ConfigDir, the user's configuration folder,
+    // whoever runs it; a portable copy (a build folder, a folder the user unpacked) beside
+    // itself when it may write there.
+    static QString IniPathFor(const QString& ExeDir, const QString& ConfigDir,
+                              const QString& InstallPrefix, bool ExeDirWritable);
+    // A quit signal: from now on nobody may be left to answer a message box, so what fails
+    // while the program ends (saving the INI file) is told on stderr.
+    void SetQuittingBySignal() { FQuittingBySignal = true; }
+    bool QuittingBySignal() const { return FQuittingBySignal; }
 
     void ApplyGenOptions();
 
@@ -215,6 +225,7 @@ private:
     std::uint32_t FLastPaint = 0;
     void EndBusy();
     bool FWaiting = false;
+    bool FQuittingBySignal = false;
     bool FLossPending = false;   // a link failure whose error has not been handled yet
     bool FDeliberate = false;    // the program itself connects or disconnects: no loss then
     bool FAttemptFailed = false; // the link failed during a reconnection attempt

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
 #include <stdexcept>
 
 TQvApplication::TQvApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -52,4 +53,17 @@ void TQvApplication::ShowCurrentException() {
         return;
     }
     ShowException(message);
+}
+
+void QvReportCurrentExceptionToStderr() {
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    std::fprintf(stderr, "qvvantor: %s\n",
+                 TQvApplication::ExceptionText(message).toLocal8Bit().constData());
+    std::fflush(stderr);
 }

@@ -42,6 +42,17 @@ template <class F> void QvGuard(F&& Fn) {
     }
 }
 
+// Runs F and tells whatever it throws on stderr, for when no message box may be shown (the
+// program ends on a signal).
+void QvReportCurrentExceptionToStderr();
+template <class F> void QvReportToStderr(F&& Fn) {
+    try {
+        std::forward<F>(Fn)();
+    } catch (...) {
+        QvReportCurrentExceptionToStderr();
+    }
+}
+
 // A slot that runs Fn under QvGuard, for connect().
 template <class F> auto Guarded(F Fn) {
     return [Fn = std::move(Fn)](auto&&... Args) {

@@ -2,6 +2,7 @@
 
 #include "QvApplication.h"
 #include "QvExtModPage.h"
+#include "QvGen4Errors.h"
 #include "QvIntModPage.h"
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
@@ -537,15 +538,33 @@ void TframeCh::ApplyToChannel() {
 
 void TframeCh::UpdateGenChannel() {
     const std::uint64_t cycles = DM.CyclesEnded();
-    {
+    try {
         TQvGen4UpdateBatch batch(Channel.Owner());
         ApplyToChannel();
+    } catch (const EQvGen4Error&) {
+        ShowRunning();
+        throw;
     }
     // Disconnected, no cycle runs and so no refresh follows; the panels still show what the
     // channels now hold (a carrier field disabled by a sweep comes back with the mode). A pass
     // inside a larger one leaves that to the larger one.
     if (DM.CyclesEnded() == cycles && Channel.Owner().AutoUpdate()) {
         DM.RefreshPanels();
+    }
+}
+
+void TframeCh::ShowRunning() {
+    const TQvGen4ModesCommon mode = Channel.Mode();
+    if (mode != QGMdC_off) {
+        const bool synthMemory = mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User;
+        SetSelectorSilently(synthMemory ? ItemIntMod : ItemOfMode(mode));
+    }
+    RefreshAfterUpdate();
+    ShowSineParams();
+    if (mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User) {
+        IntModPage->ShowDDSModParams();
+    } else {
+        IntModPage->ShowIntModParams();
     }
 }
 

@@ -74,6 +74,9 @@ public:
     // conversion error of the first that holds no number.
     void CheckFields() const;
     void UpdateGenChannel();
+    // After a cycle refused before it wrote anything (the model is back at what the instrument
+    // runs): the panel shows that again instead of what was typed.
+    void ShowRunning();
     void UpdateOutputState();
     void RefreshAfterUpdate();
     void ShowSineParams();

@@ -487,10 +487,14 @@ void TfrmMain::UpdateGenChannels() {
     frameChA->CheckFields();
     frameChB->CheckFields();
     const std::uint64_t cycles = DM.CyclesEnded();
-    {
+    try {
         TQvGen4UpdateBatch batch(QvGen);
         frameChA->ApplyToChannel();
         frameChB->ApplyToChannel();
+    } catch (const EQvGen4Error&) {
+        frameChA->ShowRunning();
+        frameChB->ShowRunning();
+        throw;
     }
     // Disconnected, no cycle refreshes the panels: they are refreshed here.
     if (DM.CyclesEnded() == cycles && QvGen.AutoUpdate()) {
@@ -537,7 +541,16 @@ void TfrmMain::miExitClick() {
 
 void TfrmMain::QuitBySignal() {
     FQuitting = true;
-    QvGuard([this] { SetGenConnection(false); });
+    DM.SetQuittingBySignal();
+    // Nobody may be there to answer a box: a failure is told on stderr and the program ends.
+    QvReportToStderr([this] {
+        DM.SetGenActive(false);
+        if (QvGen.Active()) {
+            const TQvGen4Link* link = QvGen.Link();
+            throw EQvGen4Error(std::string("Невозможно выключить генератор!") +
+                               (link ? " " + link->LastErrorText() : std::string()));
+        }
+    });
     close();
     // A dialog may be open; the program ends all the same.
     QCoreApplication::quit();

@@ -3,6 +3,7 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvColorBox.h"
+#include "QvGen4Errors.h"
 #include "QvPanelColors.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
@@ -234,7 +235,7 @@ void TfrmOptions::BuildButtons() {
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Отмена"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, Guarded([this](bool) { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout(pnlOkCancelButtons);
     buttons->addStretch();
@@ -436,10 +437,38 @@ void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
     cmbBox_dev_Chip->view()->setMinimumWidth(cmbBox_dev_Chip->view()->sizeHintForColumn(0) + 16);
 }
 
+void TfrmOptions::btnOKClick() {
+    CheckClock();
+    accept();
+}
+
+double TfrmOptions::CheckClock() {
+    const auto refuse = [](QWidget* Field) {
+        Field->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
+            edit->selectAll();
+        }
+    };
+    double refFreq = 0;
+    try {
+        refFreq = StrToFloat(edt_RefFreq->text());
+    } catch (...) {
+        refuse(edt_RefFreq);
+        throw;
+    }
+    const TQvGen4::TClockCheck check = TQvGen4::CheckClock(refFreq, edtFreqScale->value());
+    if (check.Fault != TQvGen4::TClockFault::None) {
+        refuse(check.Fault == TQvGen4::TClockFault::RefFreq ? static_cast<QWidget*>(edt_RefFreq)
+                                                            : edtFreqScale);
+        throw EQvGen4Error(check.Message);
+    }
+    return refFreq;
+}
+
 void TfrmOptions::ControlsToOptions(bool Save) {
-    // Converted before anything is copied, so that a text that is no number leaves every
-    // option as it was instead of half of them changed.
-    const double refFreq = StrToFloat(edt_RefFreq->text());
+    // Checked before anything is copied, so that a clock the generator cannot use leaves every
+    // option, and the generator, as they were instead of half of them changed.
+    const double refFreq = CheckClock();
     DM.optAutoConnect->SetValue(chBox_comn_AutoConnect->isChecked());
     FColorsA.SetColorOptions({clrBox_clr_chA_NameText->ColorValue(),
                               clrBox_clr_chA_On->ColorValue(), clrBox_clr_chA_Off->ColorValue()});

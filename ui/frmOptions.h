@@ -34,6 +34,7 @@ public:
                 QWidget* Parent = nullptr);
 
     void OptionsToControls(bool Reload);
+    // Refuses, before it copies anything, a clock the generator cannot use (see CheckClock).
     void ControlsToOptions(bool Save);
     void UpdateGenFreqLabel();
 
@@ -89,6 +90,11 @@ private:
     void ChBox_gen_UseExtRefFreqPropertiesChange();
     void edt_RefFreqPropertiesEditValueChanged();
     void edtFreqScalePropertiesChange();
+    // OK closes the dialog only on a clock the generator can use.
+    void btnOKClick();
+    // Throws why the reference and multiplier fields give no usable clock, the field that is
+    // wrong focused; returns the reference otherwise.
+    double CheckClock();
     void ShowContextHelp();
 
     TDMmain& DM;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -291,6 +293,22 @@ TEST(CtlAssign, RefusedValuesAreReportedAndTheRunGoesOn) {
                                                "02 1F FF 00 00 00", "05 00 00 00 00 00", Update}));
 }
 
+// Values whose frequency word or clock the model cannot use are refused by the setters, so by
+// every front end: a sweep top above the band, a reference the clock cannot run on.
+TEST(CtlAssign, SweepTopAndClockOutOfRangeAreRefused) {
+    const auto r =
+        RunCtl({"apply", "--device", "virtual", "ChA.Mode=QGMdC_LFM", "ChA.LFM.FreqTop=1717986",
+                "ChA.LFM.Tinc0=1000", "ChA.LFM.Tdec0=1000", "UseExtRefFreq=true", "RefFreq=0",
+                "RefFreq=1e308", "RefFreq=-25", "FreqScale=3"});
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_THAT(r.ErrLines(), ElementsAreArray<std::string>(
+                                  {"qvgen4ctl: refused: ChA.LFM.FreqTop=1717986 (keeps 0)",
+                                   "qvgen4ctl: refused: RefFreq=0 (keeps 25)",
+                                   "qvgen4ctl: refused: RefFreq=1e308 (keeps 25)",
+                                   "qvgen4ctl: refused: RefFreq=-25 (keeps 25)",
+                                   "qvgen4ctl: refused: FreqScale=3 (keeps 16)"}));
+}
+
 TEST(CtlAssign, LaterAssignmentsOverrideEarlierOnes) {
     const auto r = RunCtl(
         {"show", "ChA.Phase=10", "ChA.Phase=20", "ChA.Mode=QGMdC_gen", "ChA.Mode=QGMdC_off"});
@@ -363,21 +381,21 @@ TEST(CtlUsage, HelpDescribesTheContract) {
 }
 
 TEST(CtlFailures, ExitStatusOfEachFailureKind) {
-    // No generator clock (multiplier below 4 on the external reference): the cycle stops before
-    // the first frequency frame; what went out before is printed.
+    // A multiplier that leaves no generator clock is refused (it was stored as 0 and stopped the
+    // cycle): the run goes on with the clock it had.
     const auto cycle =
         RunCtl({"frames", "UseExtRefFreq=true", "FreqScale=3", "ChA.Mode=QGMdC_gen"});
-    EXPECT_EQ(cycle.Status, 1);
-    EXPECT_THAT(cycle.OutLines(),
-                ElementsAreArray<std::string>({Reset, "E5 00 00 00 00 00", "F1 00 00 00 00 00"}));
-    ASSERT_THAT(cycle.ErrLines(), SizeIs(2)); // the multiplier was brought to 0, then the failure
-    EXPECT_THAT(cycle.ErrLines()[0], HasSubstr("refused: FreqScale=3 (keeps 0)"));
+    EXPECT_EQ(cycle.Status, 3);
+    EXPECT_THAT(cycle.OutLines(), SizeIs(7));
+    EXPECT_EQ(cycle.OutLines()[1], "E5 10 00 00 00 00");
+    EXPECT_THAT(cycle.ErrLines(),
+                ElementsAreArray<std::string>({"qvgen4ctl: refused: FreqScale=3 (keeps 16)"}));
 
-    // A divider overflow: channel A's table went out, its start frame did not.
+    // A divider overflow is refused before the reset: nothing goes out.
     const auto divider = RunCtl({"frames", "ChA.Mode=QGMdC_IntModulation",
                                  "ChB.Mode=QGMdC_IntModulation", "ChA.IntModulation.Fm=1"});
     EXPECT_EQ(divider.Status, 1);
-    EXPECT_THAT(divider.OutLines(), SizeIs(7));
+    EXPECT_THAT(divider.OutLines(), IsEmpty());
     EXPECT_THAT(
         divider.ErrLines(),
         ElementsAreArray<std::string>({"qvgen4ctl: Переполнение делителя! (> FF80 или > FF00 )"}));
@@ -389,11 +407,22 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
     ASSERT_EQ(RunCtl({"save", good}).Status, 0);
     const std::string shortFile = CtlTempPath("short.qvg");
     std::ofstream(shortFile, std::ios::binary) << ReadWholeFile(good).substr(0, 100);
+    // A carrier of 1e308 kHz, which no setter takes (it went out as 0.093 Hz).
+    const std::string hugeCarrier = CtlTempPath("huge.qvg");
+    {
+        std::string bytes = ReadWholeFile(good);
+        const auto bits = std::bit_cast<std::uint64_t>(1e308);
+        for (int i = 0; i < 8; ++i) {
+            bytes[std::size_t(21 + 4 + i)] = static_cast<char>(bits >> (8 * i));
+        }
+        std::ofstream(hugeCarrier, std::ios::binary) << bytes;
+    }
     const std::vector<std::vector<std::string>> fileCases = {
         {"show", "--load", CtlTempPath("missing.qvg")},
         {"show", "--load", text},
         {"frames", "--load", shortFile, "ChA.Mode=QGMdC_gen"},
         {"save", CtlTempPath("no/such/dir.qvg")},
+        {"apply", "--device", "virtual", "--load", hugeCarrier, "ChA.Mode=QGMdC_gen"},
     };
     for (const auto& args : fileCases) {
         SCOPED_TRACE(testing::PrintToString(args));
@@ -402,7 +431,10 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
         EXPECT_THAT(r.Out, IsEmpty());
         EXPECT_THAT(r.ErrLines(), SizeIs(1));
     }
-    for (const auto& f : {text, good, shortFile}) {
+    EXPECT_THAT(RunCtl({"show", "--load", hugeCarrier}).Err,
+                HasSubstr("недопустимое значение 1e+308 поля ChA.Frequency (допустимо от 400 до "
+                          "200000 кГц)"));
+    for (const auto& f : {text, good, shortFile, hugeCarrier}) {
         std::remove(f.c_str());
     }
 
@@ -713,19 +745,18 @@ TEST(CtlStages, MessagesNameTheirStage) {
 }
 
 TEST(CtlStages, AFailingCycleStopsTheRunAfterTheCyclesBeforeIt) {
-    // Stage 2 leaves no generator clock: its cycle stops before the first frequency frame, and
+    // Stage 2's tables need a divider out of range: its cycle is refused before the reset, and
     // stage 3 never runs.
-    const auto frames = RunCtl(Staged(
-        {"frames"},
-        {{"ChA.Mode=QGMdC_gen"}, {"UseExtRefFreq=true", "FreqScale=3"}, {"ChB.Mode=QGMdC_gen"}}));
+    const auto frames =
+        RunCtl(Staged({"frames"}, {{"ChA.Mode=QGMdC_gen"},
+                                   {"ChA.Mode=QGMdC_IntModulation", "ChB.Mode=QGMdC_IntModulation",
+                                    "ChA.IntModulation.Fm=1"},
+                                   {"ChB.Mode=QGMdC_gen"}}));
     EXPECT_EQ(frames.Status, 1);
-    EXPECT_THAT(
-        frames.OutLines(),
-        ElementsAreArray(Concat({SineA, {"--", Reset, "E5 00 00 00 00 00", "F1 00 00 00 00 00"}})));
-    EXPECT_THAT(
-        frames.ErrLines(),
-        testing::ElementsAre("qvgen4ctl: stage 2: refused: FreqScale=3 (keeps 0)",
-                             testing::StartsWith("qvgen4ctl: stage 2: Частота генератора")));
+    EXPECT_THAT(frames.OutLines(), ElementsAreArray(Concat({SineA, {"--"}})));
+    EXPECT_THAT(frames.ErrLines(), ElementsAreArray<std::string>(
+                                       {"qvgen4ctl: stage 2: Переполнение делителя! (> FF80 или > "
+                                        "FF00 )"}));
 
     // On the instrument: a divider overflow in stage 2. The trace shows stage 1 in full; no
     // snapshot follows a failure.

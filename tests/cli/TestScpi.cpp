@@ -7,6 +7,7 @@
 #include "QvScpiSession.h"
 #include "QvSetUpFiles.h"
 
+#include <bit>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -351,6 +352,43 @@ TEST_F(ScpiSession, SettingsFilesStayInTheStateFolder) {
     Ask("MMEM:LOAD:STAT \"bench.qvg\"");
     EXPECT_THAT(Ask("SYST:ERR?"),
                 ::testing::StartsWith("101,\"Файл настроек генератора повреждён"));
+}
+
+// What the model cannot use is refused whichever way it comes: a reference clock, a settings
+// file with a carrier no setter takes, a modulation frequency the divider cannot reach. The
+// instrument keeps running what it ran, and the queries say so.
+TEST_F(ScpiSession, ValuesTheModelCannotUseAreRefused) {
+    for (const char* ref : {"1e308 GHZ", "-25e6", "1e-300", "0"}) {
+        Ask(std::string("SYST:REF:EXT ON;:SYST:REF:FREQ ") + ref);
+        EXPECT_EQ(Ask("SYST:ERR?"), "-222,\"Data out of range; SYSTem:REFerence:FREQuency: 1 to "
+                                    "999999999 Hz, taken only with the external reference on\"")
+            << ref;
+        EXPECT_EQ(Ask("SYST:REF:FREQ?;:SYST:ERR?"), "25000000;0,\"No error\"");
+    }
+    Ask("SYST:REF:EXT OFF");
+
+    TQvGen4 saved;
+    saved.SaveToFile(Dir / "huge.qvg", QvSetUpFiles());
+    {
+        std::fstream f(Dir / "huge.qvg", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(21 + 4);
+        const auto bits = std::bit_cast<std::uint64_t>(1e308);
+        for (int i = 0; i < 8; ++i) {
+            f.put(static_cast<char>(bits >> (8 * i)));
+        }
+    }
+    Ask("FREQ 2MHZ");
+    Ask("MMEM:LOAD:STAT \"huge.qvg\"");
+    EXPECT_EQ(Ask("SYST:ERR?"), "101,\"Файл настроек генератора повреждён: недопустимое значение "
+                                "1e+308 поля ChA.Frequency (допустимо от 400 до 200000 кГц)\"");
+    EXPECT_EQ(Ask("FREQ?"), "2000000");
+
+    EXPECT_EQ(Ask("FM ON;:OUTP ON;:SOUR2:FM ON;:OUTP2 ON;:SYST:ERR?"), "0,\"No error\"");
+    const auto written = Link->Writes().size();
+    Ask("FM:INT:FREQ 1;:SOUR2:FM:INT:FREQ 1");
+    EXPECT_EQ(Ask("SYST:ERR?"), "100,\"Переполнение делителя! (> FF80 или > FF00 )\"");
+    EXPECT_EQ(Link->Writes().size(), written) << "nothing sent";
+    EXPECT_EQ(Ask("FM:INT:FREQ?;:SOUR2:FM:INT:FREQ?;:OUTP?;:OUTP2?;:MODE?"), "1000;1000;1;1;INT");
 }
 
 // A network peer reaches no file but the plain, regular files of the state folder: no link

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include <limits>
 
 TEST(Conversions, CodesAtTheDefaultClock) {
@@ -81,9 +85,9 @@ TEST(ReferenceClock, SettersFollowTheExternalReference) {
     EXPECT_EQ(gen.GenFreq(), 500.0);
     gen.SetRefFreq(10);
     EXPECT_EQ(gen.GenFreq(), 200.0);
-    gen.SetFreqScale(2);
-    EXPECT_EQ(gen.FreqScale(), 0);
-    EXPECT_EQ(gen.GenFreq(), 0.0);
+    gen.SetFreqScale(2); // no clock below 4: refused
+    EXPECT_EQ(gen.FreqScale(), 20);
+    EXPECT_EQ(gen.GenFreq(), 200.0);
     EXPECT_EQ(cycles, 1);
 
     gen.SetUseExtRefFreq(false);
@@ -93,18 +97,51 @@ TEST(ReferenceClock, SettersFollowTheExternalReference) {
     EXPECT_EQ(cycles, 2);
 }
 
+// One rule says which clocks the model can use; the setters refuse the others, and the
+// message names the part that is wrong.
 TEST(ReferenceClock, NoFrequencyWordWithoutAGeneratorClock) {
+    const std::string ref = "Опорная частота должна быть от 0,000001 до 999,999999 МГц";
+    const std::string scale = "Множитель опорной частоты должен быть от 4 до 20";
+    using F = TQvGen4::TClockFault;
+    struct TCase {
+        double RefFreq;
+        int FreqScale;
+        F Fault;
+    };
+    const TCase cases[] = {
+        {25, 16, F::None},
+        {0.000001, 4, F::None},
+        {999.999999, 20, F::None},
+        {0, 14, F::RefFreq},
+        {-25e6, 16, F::RefFreq},
+        {1e-300, 16, F::RefFreq},
+        {1e308 * 1e3, 16, F::RefFreq}, // GHz taken as MHz: infinite
+        {1000, 16, F::RefFreq},
+        {std::nan(""), 16, F::RefFreq},
+        {25, 3, F::FreqScale},
+        {25, 0, F::FreqScale},
+        {25, 21, F::FreqScale},
+        {0, 0, F::RefFreq}, // the reference first, as the dialog's field comes first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.RefFreq) + " x " + std::to_string(c.FreqScale));
+        const auto check = TQvGen4::CheckClock(c.RefFreq, c.FreqScale);
+        EXPECT_EQ(check.Fault, c.Fault);
+        EXPECT_EQ(check.Message, c.Fault == F::None ? "" : c.Fault == F::RefFreq ? ref : scale);
+
+        // The setters refuse what the rule refuses; a multiplier above 20 is taken as 20.
+        TQvGen4 gen;
+        gen.SetUseExtRefFreq(true);
+        gen.SetRefFreq(c.RefFreq);
+        gen.SetFreqScale(c.FreqScale);
+        const bool refOk = TQvGen4::CheckClock(c.RefFreq, 16).Fault == F::None;
+        EXPECT_EQ(gen.RefFreq(), refOk ? c.RefFreq : 25.0);
+        EXPECT_EQ(gen.FreqScale(), c.FreqScale >= 4 ? std::min(c.FreqScale, 20) : 16);
+        EXPECT_EQ(TQvGen4::CheckClock(gen.RefFreq(), gen.FreqScale()).Fault, F::None);
+        EXPECT_NO_THROW(gen.Conv_FreqToCode(1000000));
+    }
     TQvGen4 gen;
     gen.SetUseExtRefFreq(true);
-    gen.SetFreqScale(3);
-    EXPECT_EQ(gen.FreqScale(), 0);
-    try {
-        gen.Conv_FreqToCode(1000000);
-        ADD_FAILURE() << "a frequency word without a generator clock";
-    } catch (const EQvGen4Error& e) {
-        EXPECT_STREQ(e.what(), "Частота генератора не задана: множитель опорной частоты должен "
-                               "быть от 4 до 20");
-    }
     gen.SetFreqScale(4);
     EXPECT_EQ(gen.GenFreq(), 100.0);
     EXPECT_EQ(gen.Conv_FreqToCode(1000000), 42949672); // 42949671.96 rounded

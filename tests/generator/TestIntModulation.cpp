@@ -134,27 +134,63 @@ TEST(IntModulation, RectangleThresholdOverTheTable) {
     EXPECT_EQ(high, 43); // 172 x 0.25
 }
 
-TEST(IntModulation, DividerOverflowAfterTheDownload) {
+// A modulation frequency the divider cannot reach is refused before the reset goes out: the
+// instrument keeps what it ran and the model says so again.
+TEST(IntModulation, DividerOverflowIsRefusedBeforeAnythingIsWritten) {
+    // At 1 Hz only a table of frequency words in half the memory needs too many ticks per
+    // reading; either channel's table may be the one.
+    struct TCase {
+        const char* Name;
+        TQvGen4AFPModes A, B;
+    };
+    const TCase cases[] = {
+        {"both by frequency", QGAFPms_freq, QGAFPms_freq},
+        {"A by frequency", QGAFPms_freq, QGAFPms_ampl},
+        {"B by frequency", QGAFPms_phase, QGAFPms_freq},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGenOnRecorder r;
+        PrepareModes(r, QGMdC_gen, QGMdC_gen);
+        r.Gen->SetAutoUpdate(true); // runs two sines
+        r.Link->ClearWrites();
+        try {
+            {
+                TQvGen4UpdateBatch batch(*r.Gen);
+                r.Gen->ChA.IntModulation.SetType(c.A);
+                r.Gen->ChB.IntModulation.SetType(c.B);
+                r.Gen->ChA.IntModulation.SetFm(1);
+                r.Gen->ChB.IntModulation.SetFm(1);
+                r.Gen->ChA.SetMode(QGMdC_IntModulation);
+                r.Gen->ChB.SetMode(QGMdC_IntModulation);
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const EQvGen4Error& e) {
+            EXPECT_STREQ(e.what(), "Переполнение делителя! (> FF80 или > FF00 )");
+        }
+        EXPECT_TRUE(r.Link->Writes().empty());
+        EXPECT_EQ(r.Gen->ChA.Mode(), QGMdC_gen);
+        EXPECT_EQ(r.Gen->ChB.Mode(), QGMdC_gen);
+        EXPECT_EQ(r.Gen->ChA.IntModulation.Fm(), 1000);
+        EXPECT_EQ(r.Gen->ChB.IntModulation.Fm(), 1000);
+        EXPECT_TRUE(r.Gen->ChA.Opened() && r.Gen->ChB.Opened());
+        EXPECT_TRUE(r.Gen->AutoUpdate());
+    }
+
+    // Running modulation: a refused frequency leaves it running, and the next change works.
     TGenOnRecorder r;
     PrepareModes(r, QGMdC_IntModulation, QGMdC_IntModulation);
-    r.Gen->ChA.IntModulation.SetFm(1);
-    try {
-        r.Gen->SetAutoUpdate(true);
-        ADD_FAILURE() << "no error";
-    } catch (const EQvGen4Error& e) {
-        EXPECT_STREQ(e.what(), "Переполнение делителя! (> FF80 или > FF00 )");
-    }
-    // Channel A's table went out; no start frame, nothing for channel B.
-    EXPECT_THAT(Frames(r), ElementsAre("F0 00 00 00 00 00", "F1 00 00 00 00 00",
-                                       "04 00 A3 D7 09 00", "02 3F FF 00 00 00",
-                                       "05 00 00 00 00 00", "20 10 00 00 00 00", "block 4096"));
-    EXPECT_EQ(r.Gen->ChA.IntModulation.La(), 0u) << "the divider keeps its former value";
-
-    // The divider of a good download stays when a later one overflows.
     r.Gen->ChA.IntModulation.SetFm(2);
+    r.Gen->SetAutoUpdate(true);
     EXPECT_EQ(r.Gen->ChA.IntModulation.La(), 22336u);
+    r.Link->ClearWrites();
     EXPECT_THROW(r.Gen->ChA.IntModulation.SetFm(1), EQvGen4Error);
+    EXPECT_TRUE(r.Link->Writes().empty());
+    EXPECT_EQ(r.Gen->ChA.IntModulation.Fm(), 2);
     EXPECT_EQ(r.Gen->ChA.IntModulation.La(), 22336u);
+    r.Gen->ChA.IntModulation.SetFm(3);
+    EXPECT_EQ(Frames(r).front(), "F0 00 00 00 00 00");
+    EXPECT_EQ(r.Gen->ChA.IntModulation.Fm(), 3);
 }
 
 TEST(IntModulation, ChannelBAddressesItsBlock) {
@@ -185,6 +221,6 @@ TEST(IntModulation, StoredFrequencyOutOfRangeEndsInTheDividerError) {
         r.Gen->ChA.IntModulation.LoadStored(stored);
         EXPECT_THROW(r.Gen->SetAutoUpdate(true), EQvGen4Error);
         EXPECT_EQ(r.Gen->ChA.IntModulation.RdsCnt(), 0);
-        EXPECT_EQ(Frames(r).back(), "20 00 00 00 00 00") << "no data block for an empty table";
+        EXPECT_TRUE(Frames(r).empty()) << "refused before the reset";
     }
 }

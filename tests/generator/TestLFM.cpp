@@ -156,6 +156,16 @@ TEST(LFM, SettersRefuseOutOfRangeValues) {
     lfm.SetFreqTop(1500);
     EXPECT_EQ(lfm.FreqTop(), 1500);
     EXPECT_EQ(r.Link->Writes().size(), 1u);
+
+    // Above the band the frequency word would wrap (1717986 kHz went out as 117.986 MHz).
+    r.Link->ClearWrites();
+    for (std::int32_t top : {200001, 1717986, 2147483647}) {
+        lfm.SetFreqTop(top);
+        EXPECT_EQ(lfm.FreqTop(), 1500) << top;
+    }
+    EXPECT_TRUE(r.Link->Writes().empty());
+    lfm.SetFreqTop(200000);
+    EXPECT_EQ(lfm.FreqTop(), 200000);
 }
 
 TEST(LFM, SingleAndSynchronisedSweepCycles) {

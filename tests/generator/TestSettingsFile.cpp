@@ -300,6 +300,122 @@ TEST(SettingsFile, RefusedFilesLeaveTheModelAsItWas) {
     }
 }
 
+// Every number of the record with values its setter refuses (and that are not the value it
+// starts with): the file is refused as damaged, naming the field and what it may hold, and the
+// model stays as it was. Tuner.Scale and ExtModulation.Scale take any depth.
+TEST(SettingsFile, ValuesNoSetterTakesAreRefusedAsDamaged) {
+    constexpr double Huge = 1e308;
+    constexpr std::int32_t IntMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
+    struct TField {
+        std::string Name; // after "ChA." / "ChB." for a channel's field
+        std::size_t At;   // in the channel record, or in the whole record for the clock
+        bool Double;
+        std::vector<double> Bad;
+    };
+    std::vector<TField> fields = {
+        {"Frequency", 4, true, {399.9, 200000.5, Huge, -Huge}},
+        {"Amplitude", 12, true, {0, -1, 100.5, Huge}},
+        {"Phase", 20, true, {360, -0.5, Huge}},
+        {"Tuner.ADCTimerInterval", 34, false, {-1, IntMin}},
+        {"IntModulation.Fm", 39, false, {0, -1, 20001, IntMax}},
+        {"IntModulation.dA", 43, false, {-1, 101}},
+        {"IntModulation.dF", 47, false, {-1, 2000001}},
+        {"IntModulation.dPh", 51, false, {-1, 181}},
+        {"IntModulation.CC", 56, true, {-0.1, 1.5, Huge}},
+        {"LFM.FreqTop", 69, false, {999, -1, 200001, 1717986, IntMax}},
+        {"LFM.Tinc0", 73, false, {9, -1, 10000001, IntMax}},
+        {"LFM.Tinc1", 77, false, {9, IntMin}},
+        {"LFM.Tdec0", 81, false, {9, 10000001}},
+        {"LFM.Tdec1", 85, false, {-1, 10000001}},
+        {"DDSMod.dF", 121, true, {-1, 2000001, Huge}},
+        {"DDSMod.Fm", 129, true, {199, 1500001, Huge}},
+        {"DDSMod.dPh", 169, true, {-1, 181}},
+        {"DDSMod.ReadingsCntMin", 213, false, {15, 1025, -1}},
+        {"DDSMod.CC", 217, true, {-1, 2}},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string n = "[" + std::to_string(i) + "]";
+        fields.push_back({"DDSMod.F" + n, 89 + 8 * i, true, {399, 200001, -Huge}});
+        fields.push_back({"DDSMod.Ph" + n, 137 + 8 * i, true, {360, -1}});
+        fields.push_back({"DDSMod.T" + n, 177 + 8 * i, true, {19, 1300001, -Huge}});
+    }
+    struct TCase {
+        std::string Name;
+        std::size_t At;
+        bool Double;
+        double Value;
+    };
+    std::vector<TCase> cases;
+    for (const auto& f : fields) {
+        for (const auto& [ch, base] :
+             {std::pair<std::string, std::size_t>{"ChA.", ChA}, {"ChB.", ChB}}) {
+            for (double v : f.Bad) {
+                cases.push_back({ch + f.Name, base + f.At, f.Double, v});
+            }
+        }
+    }
+    // The clock (external reference on in the base record).
+    for (double v : {0.0, -25e6, 1e-300, Huge, 1000.0}) {
+        cases.push_back({"RefFreq", RefFreqAt, true, v});
+    }
+    for (double v : {0.0, 3.0, 21.0, -1.0}) {
+        cases.push_back({"FreqScale", FreqScaleAt, false, v});
+    }
+
+    TTempFile good("fields");
+    {
+        TQvGen4 source;
+        source.SetUseExtRefFreq(true);
+        source.SaveToFile(good.Path, QvSetUpFiles());
+    }
+    const TBytes record = good.Read();
+    ASSERT_EQ(record.size(), 475u);
+    TQvGen4 target;
+    Fill(target);
+    const std::string before = Snapshot(target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name + " = " + std::to_string(c.Value));
+        TBytes spoilt = record;
+        if (c.Double) {
+            PutF64(spoilt, c.At, c.Value);
+        } else {
+            PutI32(spoilt, c.At, static_cast<std::int32_t>(c.Value));
+        }
+        TTempFile file("field");
+        file.Write(spoilt);
+        try {
+            target.LoadFromFile(file.Path, QvSetUpFiles());
+            ADD_FAILURE() << "loaded";
+        } catch (const EQvGen4InOutError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("Файл настроек генератора повреждён"));
+            EXPECT_THAT(e.what(), HasSubstr(" поля " + c.Name + " (допустимо "));
+        }
+        EXPECT_EQ(Snapshot(target), before);
+    }
+
+    // With the built-in reference the file holds the built-in clock, nothing else.
+    for (const auto& [at, name] :
+         {std::pair<std::size_t, const char*>{RefFreqAt, "RefFreq"}, {FreqScaleAt, "FreqScale"}}) {
+        TQvGen4 builtin;
+        builtin.SaveToFile(good.Path, QvSetUpFiles());
+        TBytes spoilt = good.Read();
+        if (at == RefFreqAt) {
+            PutF64(spoilt, at, 10);
+        } else {
+            PutI32(spoilt, at, 8);
+        }
+        good.Write(spoilt);
+        try {
+            target.LoadFromFile(good.Path, QvSetUpFiles());
+            ADD_FAILURE() << "loaded";
+        } catch (const EQvGen4InOutError& e) {
+            EXPECT_THAT(e.what(),
+                        HasSubstr(std::string(" поля ") + name + " (допустимо с встроенной"));
+        }
+    }
+}
+
 // Every set-up the program can save loads back: the checks of the reader refuse no value a
 // setter can store (the multiplier's extremes, its 0 for "below 4", any mode).
 TEST(SettingsFile, SavedSetUpsLoadBack) {
@@ -310,7 +426,7 @@ TEST(SettingsFile, SavedSetUpsLoadBack) {
     const TCase cases[] = {
         {"start values", [](TQvGen4&) {}},
         {"every field", Fill},
-        {"multiplier below 4 stored as 0",
+        {"multiplier below 4 refused",
          [](TQvGen4& G) {
              G.SetUseExtRefFreq(true);
              G.SetFreqScale(3);
@@ -343,6 +459,83 @@ TEST(SettingsFile, SavedSetUpsLoadBack) {
          [](TQvGen4& G) {
              G.ChA.SetMode(QGMdC_DDSMod);
              G.ChB.SetMode(QGMdC_LFM);
+         }},
+        {"slowest clock",
+         [](TQvGen4& G) {
+             G.SetUseExtRefFreq(true);
+             G.SetRefFreq(TQvGen4::REFFREQ_MIN);
+             G.SetFreqScale(TQvGen4::FREQSCALE_MIN);
+         }},
+        {"fastest clock",
+         [](TQvGen4& G) {
+             G.SetUseExtRefFreq(true);
+             G.SetRefFreq(TQvGen4::REFFREQ_MAX);
+             G.SetFreqScale(TQvGen4::FREQSCALE_MAX);
+         }},
+        {"carriers at their extremes",
+         [](TQvGen4& G) {
+             G.ChA.SetMode(QGMdC_gen);
+             G.ChA.Set_sinFrequency(400);
+             G.ChA.Set_sinAmplitude(1e-9);
+             G.ChA.SetPhase(359.999999);
+             G.ChB.SetMode(QGMdC_gen);
+             G.ChB.Set_sinFrequency(200000);
+             G.ChB.Set_sinAmplitude(100);
+             G.ChB.SetPhase(0);
+         }},
+        {"internal modulation at its extremes",
+         [](TQvGen4& G) {
+             for (auto [ch, lo] :
+                  {std::pair<TQvGen4Channel*, bool>{&G.ChA, true}, {&G.ChB, false}}) {
+                 auto& im = ch->IntModulation;
+                 im.SetFm(lo ? 1 : 20000);
+                 im.SetdA(lo ? 0 : 100);
+                 im.SetdF(lo ? 0 : 2000000);
+                 im.SetdPh(lo ? 0 : 180);
+                 im.SetCC(lo ? 0 : 1);
+                 ch->SetMode(QGMdC_IntModulation);
+             }
+         }},
+        {"sweeps at their extremes",
+         [](TQvGen4& G) {
+             G.ChA.Set_sinFrequency(200000); // the top follows
+             for (auto set : {&TQvGen4LFM::SetTinc0, &TQvGen4LFM::SetTinc1, &TQvGen4LFM::SetTdec0,
+                              &TQvGen4LFM::SetTdec1}) {
+                 (G.ChA.LFM.*set)(10);
+                 (G.ChB.LFM.*set)(10000000);
+             }
+             G.ChB.Set_sinFrequency(400.75); // the top follows in whole kHz: 400
+             G.ChB.SetMode(QGMdC_LFM);
+             G.ChA.SetMode(QGMdC_LFM);
+         }},
+        {"keying at its extremes",
+         [](TQvGen4& G) {
+             for (auto [ch, lo] :
+                  {std::pair<TQvGen4Channel*, bool>{&G.ChA, true}, {&G.ChB, false}}) {
+                 auto& m = ch->DDSMod;
+                 m.SetF1(lo ? 400 : 200000);
+                 m.SetF4(lo ? 200000 : 400);
+                 m.Set_dF(lo ? 0 : 2000000);
+                 m.SetFm(lo ? 200 : 1500000);
+                 m.SetPh2(lo ? 0 : 359.999);
+                 m.Set_dPh(lo ? 0 : 180);
+                 m.SetT3(lo ? 20 : 1300000);
+                 m.SetReadingsCntMin(lo ? 16 : 1024);
+                 m.SetCC(lo ? 0 : 1);
+                 m.SetMode(lo ? QGTMs_User : QGTMs_QxSK);
+                 ch->SetMode(QGMdC_DDSMod);
+             }
+         }},
+        {"tuning and external modulation at their extremes",
+         [](TQvGen4& G) {
+             G.ChA.Tuner.SetScale(std::numeric_limits<std::int32_t>::min());
+             G.ChA.Tuner.SetADCTimerInterval(0);
+             G.ChB.Tuner.SetScale(std::numeric_limits<std::int32_t>::max());
+             G.ChB.Tuner.SetADCTimerInterval(std::numeric_limits<std::int32_t>::max());
+             G.ChA.ExtModulation.SetScale(std::numeric_limits<std::int32_t>::max());
+             G.ChB.ExtModulation.SetScale(-1);
+             G.ChA.SetMode(QGMdC_tuning);
+             G.ChB.SetMode(QGMdC_ExtModulation);
          }},
     };
     for (const auto& c : cases) {

@@ -239,10 +239,14 @@ TEST(UpdateBatch, AnErrorInTheBatchStillPutsAutoUpdateBackAndRunsTheCycle) {
     EXPECT_EQ(r.Lines().at(2), "04 01 47 AE 13 00"); // 2000 kHz at 400 MHz
 
     // When the cycle fails too, the error that was first under way is the one that arrives.
-    r.Gen->SetUseExtRefFreq(true);
-    r.Gen->SetFreqScale(3); // no generator clock: the cycle throws
     try {
         TQvGen4UpdateBatch batch(*r.Gen);
+        // No divider for 1 Hz from half the memory: the cycle throws.
+        for (TQvGen4Channel* ch : {static_cast<TQvGen4Channel*>(&r.Gen->ChA),
+                                   static_cast<TQvGen4Channel*>(&r.Gen->ChB)}) {
+            ch->IntModulation.SetFm(1);
+            ch->SetMode(QGMdC_IntModulation);
+        }
         throw std::runtime_error("first");
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "first");
@@ -256,8 +260,12 @@ TEST(UpdateBatch, AnErrorOfTheClosingCycleReachesTheCaller) {
     r.Gen->SetAutoUpdate(true);
     const auto batchThatBreaksTheClock = [&] {
         TQvGen4UpdateBatch batch(*r.Gen);
-        r.Gen->SetUseExtRefFreq(true);
-        r.Gen->SetFreqScale(3);
+        // No divider for 1 Hz from half the memory.
+        for (TQvGen4Channel* ch : {static_cast<TQvGen4Channel*>(&r.Gen->ChA),
+                                   static_cast<TQvGen4Channel*>(&r.Gen->ChB)}) {
+            ch->IntModulation.SetFm(1);
+            ch->SetMode(QGMdC_IntModulation);
+        }
     };
     EXPECT_THROW(batchThatBreaksTheClock(), EQvGen4Error);
     EXPECT_TRUE(r.Gen->AutoUpdate());

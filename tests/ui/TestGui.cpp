@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -44,8 +45,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <bit>
 #include <csignal>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -291,6 +295,7 @@ private slots:
     void MultiplierFromReferenceFrequency();
     void MultiplierKeptWhenReferenceUnchanged();
     void OptionsDialogOkAndCancel();
+    void OkRefusesAClockTheGeneratorCannotUse();
     void ReferenceFrequencyErrors();
     void FailedIniWriteAtEndIsShown();
     void ChannelBFollowsExternalModulationOfA();
@@ -317,6 +322,8 @@ private slots:
     void PassStoppedByAFieldChangesNothing();
     void QuitSignalsCloseLikeExit_data();
     void QuitSignalsCloseLikeExit();
+    void QuitSignalWithAnUnwritableIniFile();
+    void IniFileOfAnInstalledCopy();
 };
 
 void TestGui::FixDecimalSeparatorCases_data() {
@@ -498,6 +505,10 @@ void TestGui::StartWithIniClock_data() {
         << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=nan\nFreqScale=8\n") << 25.0 << 8 << true;
     QTest::newRow("reference below zero")
         << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=-10\n") << 25.0 << 16 << true;
+    QTest::newRow("reference 1e308")
+        << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=1e308\n") << 25.0 << 16 << true;
+    QTest::newRow("reference 1e-300")
+        << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=1e-300\nFreqScale=8\n") << 25.0 << 8 << true;
     QTest::newRow("multiplier 3") << QByteArray("[Gen]\nUseExtFreq=1\nRefFreq=10.5\nFreqScale=3\n")
                                   << 10.5 << 16 << true;
     QTest::newRow("multiplier 21")
@@ -1084,6 +1095,53 @@ void TestGui::OptionsDialogOkAndCancel() {
     QVERIFY(p.Modal.Boxes.empty());
 }
 
+// A reference the generator cannot run on: OK says so, names the field and keeps the dialog
+// open; options, generator and instrument stay as they were, and later changes still work.
+void TestGui::OkRefusesAClockTheGeneratorCannotUse() {
+    TProgram p;
+    TQvGen4& gen = p.DM->QvGen;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
+    for (const char* text : {"0", "0,000000"}) {
+        p.Modal.Boxes.clear();
+        p.ClearFrames();
+        bool stayed = false;
+        QWidget* focused = nullptr;
+        // From the dialog's own loop, so that the driver answers the boxes this opens.
+        p.Modal.OnDialog = [&](QDialog&) {
+            QTimer::singleShot(0, &dlg, [&] {
+                QTest::mouseClick(dlg.ChBox_gen_UseExtRefFreq, Qt::LeftButton);
+                dlg.edt_RefFreq->setFocus();
+                dlg.edt_RefFreq->selectAll();
+                QTest::keyClicks(dlg.edt_RefFreq, QString::fromLatin1(text));
+                QTest::keyClick(dlg.edt_RefFreq, Qt::Key_Tab); // the division by zero, as before
+                QTest::mouseClick(dlg.btnOK, Qt::LeftButton);
+                stayed = dlg.isVisible();
+                focused = dlg.focusWidget();
+                dlg.btnCancel->click();
+            });
+        };
+        p.Main->act_OptionsSet->trigger();
+        QVERIFY(stayed);
+        QCOMPARE(focused, static_cast<QWidget*>(dlg.edt_RefFreq));
+        QCOMPARE(p.Modal.Boxes.size(), 2u);
+        QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("Floating point division by zero."));
+        QCOMPARE(p.Modal.Boxes[1].Text,
+                 QStringLiteral("Опорная частота должна быть от 0,000001 до 999,999999 МГц."));
+        QVERIFY(!p.DM->optUseExtFreq->Value());
+        QCOMPARE(p.DM->optRefFreq->Value(), 25.0);
+        QVERIFY(!gen.UseExtRefFreq());
+        QCOMPARE(gen.RefFreq(), 25.0);
+        QVERIFY(p.Frames().empty());
+    }
+    // The model's own setter refuses it too, and a change afterwards runs a whole cycle.
+    gen.SetUseExtRefFreq(true);
+    gen.SetRefFreq(0);
+    QCOMPARE(gen.RefFreq(), 25.0);
+    p.ClearFrames();
+    gen.ChA.Set_sinFrequency(2000);
+    QVERIFY(p.Modal.Boxes.size() == 2u);
+}
+
 void TestGui::ReferenceFrequencyErrors() {
     TProgram p;
     TfrmOptions& dlg = p.Main->OptionsDialog();
@@ -1100,16 +1158,24 @@ void TestGui::ReferenceFrequencyErrors() {
         QCOMPARE(p.Modal.Boxes.back().Text, QString::fromUtf8(message));
         QCOMPARE(dlg.edtFreqScale->value(), 16); // unchanged
     }
-    // OK with such a text changes no option at all and applies nothing.
+    // OK with such a text changes no option at all and applies nothing; the dialog stays.
     p.Modal.Boxes.clear();
+    bool stayed = false;
     p.Modal.OnDialog = [&](QDialog&) {
-        dlg.chBox_comn_AutoConnect->setChecked(false);
-        dlg.ChBox_gen_UseExtRefFreq->setChecked(true);
-        dlg.edt_RefFreq->setText(QString());
-        dlg.btnOK->click();
+        QTimer::singleShot(0, &dlg, [&] {
+            dlg.chBox_comn_AutoConnect->setChecked(false);
+            dlg.ChBox_gen_UseExtRefFreq->setChecked(true);
+            dlg.edt_RefFreq->setText(QString());
+            dlg.btnOK->click();
+            stayed = dlg.isVisible();
+            dlg.btnCancel->click();
+        });
     };
     p.Main->act_OptionsSet->trigger();
-    QCOMPARE(p.Modal.Boxes.size(), 1u);
+    QVERIFY(stayed);
+    // OK's refusal; leaving the field for Cancel then says the same of the field.
+    QVERIFY(!p.Modal.Boxes.empty());
+    QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("'' is not a valid floating point value."));
     QVERIFY(p.DM->optAutoConnect->Value());
     QVERIFY(!p.DM->optUseExtFreq->Value());
     QVERIFY(!p.DM->QvGen.UseExtRefFreq());
@@ -1391,13 +1457,17 @@ void TestGui::RecentFilesKeptInIni() {
 }
 
 void TestGui::DamagedOrForeignSetUpChangesNothing_data() {
-    QTest::addColumn<int>("keep");     // bytes of a good file kept; -1: a foreign text
+    QTest::addColumn<int>("keep");     // bytes of a good file kept; -1: a foreign text; -2: patched
     QTest::addColumn<QString>("text"); // the message
     QTest::newRow("cut short") << 100
                                << "Файл настроек генератора повреждён: запись обрывается после "
                                   "100 из 475 байт.";
     QTest::newRow("foreign") << -1
                              << "Файл «bad.qvg» не является файлом настроек этого генератора.";
+    QTest::newRow("carrier no setter takes")
+        << -2
+        << "Файл настроек генератора повреждён: недопустимое значение 1e+308 поля ChA.Frequency "
+           "(допустимо от 400 до 200000 кГц)";
 }
 
 void TestGui::DamagedOrForeignSetUpChangesNothing() {
@@ -1410,7 +1480,15 @@ void TestGui::DamagedOrForeignSetUpChangesNothing() {
     p.Main->SaveSetUp(good);
     QFile in(good);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = keep < 0 ? QByteArray("[Common]\nnot a set-up\n") : in.read(keep);
+    QByteArray bytes = keep == -1   ? QByteArray("[Common]\nnot a set-up\n")
+                       : keep == -2 ? in.readAll()
+                                    : in.read(keep);
+    if (keep == -2) { // channel A's carrier, the double at 25, set to 1e308 kHz
+        const auto bits = std::bit_cast<quint64>(1e308);
+        for (int i = 0; i < 8; ++i) {
+            bytes[25 + i] = static_cast<char>(bits >> (8 * i));
+        }
+    }
     const QString bad = p.Dir.filePath(QStringLiteral("bad.qvg"));
     QFile out(bad);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -1694,6 +1772,86 @@ void TestGui::QuitSignalsCloseLikeExit() {
     p.Main.reset();
     p.DM.reset();
     QVERIFY(p.IniText().contains("[Common]"));
+}
+
+// Everything written to stderr while it lives.
+class TStderrCapture {
+public:
+    TStderrCapture() {
+        std::fflush(stderr);
+        FSaved = ::dup(STDERR_FILENO);
+        FFile = std::tmpfile();
+        ::dup2(::fileno(FFile), STDERR_FILENO);
+    }
+    ~TStderrCapture() { Restore(); }
+    QString Text() {
+        Restore();
+        std::rewind(FFile);
+        QByteArray bytes;
+        char buf[512];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, FFile)) > 0;) {
+            bytes.append(buf, qsizetype(n));
+        }
+        return QString::fromLocal8Bit(bytes);
+    }
+
+private:
+    void Restore() {
+        if (FSaved >= 0) {
+            std::fflush(stderr);
+            ::dup2(FSaved, STDERR_FILENO);
+            ::close(FSaved);
+            FSaved = -1;
+        }
+    }
+    int FSaved = -1;
+    std::FILE* FFile = nullptr;
+};
+
+// A signal ends the program also when its INI file cannot be written: the failure goes to
+// stderr, no box waits for an answer.
+void TestGui::QuitSignalWithAnUnwritableIniFile() {
+    TProgram p;
+    p.ShowActive();
+    QVERIFY(QDir().mkdir(p.IniPath())); // a folder where the file should be
+    TQvQuitSignals quitSignals([&] { p.Main->QuitBySignal(); });
+    QVERIFY(quitSignals.Installed());
+    TStderrCapture err;
+    std::raise(SIGTERM);
+    QTRY_VERIFY(!p.Main->isVisible());
+    p.Main.reset();
+    p.DM.reset();
+    const QString text = err.Text();
+    QVERIFY(p.Modal.Boxes.empty());
+    QVERIFY2(text.startsWith(QStringLiteral("qvvantor: Unable to write to ")), qPrintable(text));
+}
+
+// The INI file of a copy installed under the system's prefix is in the user's folder, even for
+// root, who could write beside the program; a portable copy keeps it beside itself.
+void TestGui::IniFileOfAnInstalledCopy() {
+    const QString config = QStringLiteral("/home/u/.config/Sivalon");
+    struct TCase {
+        const char* ExeDir;
+        const char* Prefix;
+        bool Writable;
+        const char* Ini;
+    };
+    const TCase cases[] = {
+        {"/usr/bin", "/usr/local", true, "/home/u/.config/Sivalon/QvVantor.ini"},
+        {"/usr/local/bin", "/usr/local", true, "/home/u/.config/Sivalon/QvVantor.ini"},
+        {"/bin", "/usr", true, "/home/u/.config/Sivalon/QvVantor.ini"},
+        {"/opt/qvvantor/bin", "/opt/qvvantor", true, "/home/u/.config/Sivalon/QvVantor.ini"},
+        {"/opt/qvvantor/bin/", "/opt/qvvantor/", true, "/home/u/.config/Sivalon/QvVantor.ini"},
+        {"/home/u/build/ui", "/usr/local", true, "/home/u/build/ui/QvVantor.ini"},
+        {"/home/u/usrstuff", "/usr", true, "/home/u/usrstuff/QvVantor.ini"},
+        {"/opt/qvvantor-portable", "/opt/qvvantor", true, "/opt/qvvantor-portable/QvVantor.ini"},
+        {"/home/u/unpacked", "/usr/local", false, "/home/u/.config/Sivalon/QvVantor.ini"},
+    };
+    for (const auto& c : cases) {
+        QCOMPARE(TDMmain::IniPathFor(QString::fromLatin1(c.ExeDir), config,
+                                     QString::fromLatin1(c.Prefix), c.Writable),
+                 QString::fromLatin1(c.Ini));
+    }
 }
 
 void TestGui::PassStoppedByAFieldChangesNothing_data() {

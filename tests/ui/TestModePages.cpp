@@ -87,6 +87,7 @@ std::vector<std::uint32_t> TableWords(const TQvVirtualInstrument& Instr,
 class TestModePages : public QObject {
     Q_OBJECT
 private slots:
+    void RefusedModulationRateKeepsWhatRuns();
     void RangeItemsWriteTheirCodes_data();
     void RangeItemsWriteTheirCodes();
     void AdcReadingFormats_data();
@@ -436,6 +437,26 @@ void TestModePages::SynthesizerMemoryDropsAmplitude() {
     QCOMPARE(ch.IntModulation.Type(), QGAFPms_freq);
     QCOMPARE(p.Out(QGCN_A).Mode(), TQvOutputMode::IntModulation);
     QVERIFY(p.Boxes.isEmpty());
+}
+
+// A modulation rate the divider cannot reach: refused before anything is sent, the output
+// keeps its modulation, and the panel shows the rate that runs, not the one typed.
+void TestModePages::RefusedModulationRateKeepsWhatRuns() {
+    TProgram p;
+    p.Start(p.A(), TframeCh::ItemIntMod);
+    p.Start(p.B(), TframeCh::ItemIntMod);
+    QCOMPARE(p.Out(QGCN_A).Mode(), TQvOutputMode::IntModulation);
+    const QJsonObject before = p.Snapshot()[QStringLiteral("outputs")].toObject();
+    const std::uint64_t frames = p.Instrument().FrameCount();
+    QLineEdit* fm = p.Edit(p.A(), "edt_IntModFm");
+    p.TypeAndUpdate(fm, QStringLiteral("0,001")); // 1 Hz
+    QCOMPARE(p.Boxes, QStringList{QStringLiteral("Переполнение делителя! (> FF80 или > FF00 )")});
+    QCOMPARE(p.Instrument().FrameCount(), frames);
+    QCOMPARE(p.Snapshot()[QStringLiteral("outputs")].toObject(), before);
+    QCOMPARE(p.Gen().ChA.IntModulation.Fm(), 1000);
+    QCOMPARE(fm->text(), QStringLiteral("1"));
+    QVERIFY(p.A().chBox_ChOpen->isChecked());
+    QCOMPARE(p.A().cmbBoxChMode->currentIndex(), int(TframeCh::ItemIntMod));
 }
 
 void TestModePages::CommaLocaleTakesEitherSeparator() {

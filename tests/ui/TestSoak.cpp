@@ -1,5 +1,6 @@
 // Many update cycles of random set-ups against the virtual instrument, with faults injected at
-// random (pulled out, a failed write, a read that times out) and the program's recovery from
+// random (pulled out, a failed write, a short write, a write that fails after part of it went
+// out, a read that times out) and the program's recovery from
 // them: after every recovery the instrument holds the model's set-up, and the protocol shows no
 // error but the cut-off block a fault can leave. The reconnection timer's ticks are made by hand
 // and the generator's clock is a manual one, so the run takes seconds.
@@ -101,12 +102,20 @@ void TestSoak::RandomSetUpsWithFaultsAndRecovery() {
         const int lostBefore = lost;
         if (pick(20) == 0) {
             ++injected;
-            switch (pick(3)) {
+            const auto nth = static_cast<std::uint32_t>(1 + pick(12));
+            const auto part = static_cast<std::uint32_t>(1 + pick(5)); // of a frame or block
+            switch (pick(5)) {
             case 0:
                 instr.PullOutAfterFrames(static_cast<std::uint32_t>(pick(12)));
                 break;
             case 1:
-                instr.FailWrite(static_cast<std::uint32_t>(1 + pick(12)));
+                instr.FailWrite(nth);
+                break;
+            case 2: // a short write: part of it delivered, reported as done
+                instr.FailWrite(nth, FT_OK, part);
+                break;
+            case 3: // an error after part of it went out
+                instr.FailWrite(nth, FT_IO_ERROR, part);
                 break;
             default:
                 instr.SilenceReads(true);
