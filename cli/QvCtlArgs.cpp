@@ -274,12 +274,12 @@ const TOption Options[] = {
     {"--device", ChipCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
          std::string error;
-         const auto spec = TQvDeviceSpec::Parse(Value, error);
-         if (!spec) {
+         const auto wanted = TQvDeviceChoice::Parse(Value, error);
+         if (!wanted) {
              throw EQvCtlUsage("--device: " + error);
          }
-         Req.Device = spec->Device;
-         Req.Usb = spec->Usb;
+         Req.Device = wanted->Device;
+         Req.Usb = wanted->Usb;
      }},
     {"--trace",
      [](TQvCtlCommand Command) {

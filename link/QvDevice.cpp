@@ -25,21 +25,21 @@ std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key) {
     return std::nullopt;
 }
 
-std::string TQvDeviceSpec::Text() const {
+std::string TQvDeviceChoice::Text() const {
     const std::string usb = Device == TQvDevice::Usb ? Usb.Text() : std::string();
     return usb.empty() ? DeviceKey(Device) : std::string(DeviceKey(Device)) + ":" + usb;
 }
 
-std::optional<TQvDeviceSpec> TQvDeviceSpec::Parse(const std::string& Text, std::string& Error) {
+std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, std::string& Error) {
     const std::size_t colon = Text.find(':');
     const auto device = DeviceFromExactKey(Text.substr(0, colon));
     if (!device) {
         Error = "expected usb, usb:KEY=VALUE,… or virtual, got '" + Text + "'";
         return std::nullopt;
     }
-    TQvDeviceSpec spec{.Device = *device, .Usb = {}};
+    TQvDeviceChoice wanted{.Device = *device, .Usb = {}};
     if (colon == std::string::npos) {
-        return spec;
+        return wanted;
     }
     if (*device != TQvDevice::Usb) {
         Error = "only usb takes a choice of chip, got '" + Text + "'";
@@ -49,8 +49,8 @@ std::optional<TQvDeviceSpec> TQvDeviceSpec::Parse(const std::string& Text, std::
     if (!usb) {
         return std::nullopt;
     }
-    spec.Usb = *usb;
-    return spec;
+    wanted.Usb = *usb;
+    return wanted;
 }
 
 std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device, const TQvUsbSelect& Usb) {

@@ -23,14 +23,14 @@ std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key);
 // A device and, for USB, which chip: "usb", "virtual", "usb:serial=QV4TN001", "usb:bus=1-2",
 // "usb:desc=FT232R USB UART,vendor=0403,product=6015". The same text in --device and in
 // Common/Device of the INI file.
-struct TQvDeviceSpec {
+struct TQvDeviceChoice {
     TQvDevice Device = TQvDevice::Usb;
     TQvUsbSelect Usb;
 
     std::string Text() const;
     // nullopt and the reason in Error for anything else than the forms above.
-    static std::optional<TQvDeviceSpec> Parse(const std::string& Text, std::string& Error);
-    bool operator==(const TQvDeviceSpec&) const = default;
+    static std::optional<TQvDeviceChoice> Parse(const std::string& Text, std::string& Error);
+    bool operator==(const TQvDeviceChoice&) const = default;
 };
 
 // The FTDI chip Usb selects through libftdi1, or a new virtual instrument behind a TQvVirtualLink

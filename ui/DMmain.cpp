@@ -154,8 +154,8 @@ void TDMmain::ApplyGenOptions() {
 }
 
 std::unique_ptr<TQvGen4Link> TDMmain::MakeLink(TQvDevice Device) const {
-    auto link =
-        FSetup.LinkFactory ? FSetup.LinkFactory(Device) : MakeDeviceLink(Device, DeviceSpec().Usb);
+    auto link = FSetup.LinkFactory ? FSetup.LinkFactory(Device)
+                                   : MakeDeviceLink(Device, DeviceChoice().Usb);
     if (FSetup.TraceLog) {
         link = WrapInTraceLog(std::move(link), FSetup.TraceLog);
     }
@@ -170,33 +170,33 @@ TQvDevice TDMmain::Device() const {
     return FSetup.DeviceOverride ? *FSetup.DeviceOverride : StoredDevice();
 }
 
-TQvDeviceSpec TDMmain::DeviceSpec() const {
+TQvDeviceChoice TDMmain::DeviceChoice() const {
     std::string error;
     // A text this version cannot read means the USB instrument, as the device key alone does.
-    TQvDeviceSpec spec =
-        (optDevice ? TQvDeviceSpec::Parse(optDevice->Value(), error) : std::nullopt)
-            .value_or(TQvDeviceSpec{});
-    spec.Device = Device();
-    return spec;
+    TQvDeviceChoice wanted =
+        (optDevice ? TQvDeviceChoice::Parse(optDevice->Value(), error) : std::nullopt)
+            .value_or(TQvDeviceChoice{});
+    wanted.Device = Device();
+    return wanted;
 }
 
 void TDMmain::SetDevice(TQvDevice Device) {
-    TQvDeviceSpec spec = DeviceSpec();
-    spec.Device = Device;
-    SetDevice(spec);
+    TQvDeviceChoice wanted = DeviceChoice();
+    wanted.Device = Device;
+    SetDevice(wanted);
 }
 
-void TDMmain::SetDevice(const TQvDeviceSpec& Spec) {
-    const TQvDeviceSpec before = DeviceSpec();
-    optDevice->SetValue(Spec.Text());
+void TDMmain::SetDevice(const TQvDeviceChoice& Wanted) {
+    const TQvDeviceChoice before = DeviceChoice();
+    optDevice->SetValue(Wanted.Text());
     FSetup.DeviceOverride.reset();
-    if (before.Device == Spec.Device &&
-        (Spec.Device == TQvDevice::Virtual || before.Usb == Spec.Usb)) {
+    if (before.Device == Wanted.Device &&
+        (Wanted.Device == TQvDevice::Virtual || before.Usb == Wanted.Usb)) {
         return;
     }
     const bool wasActive = QvGen.Active() || FWaiting;
     SetGenActive(false);
-    QvGen.SetLink(MakeLink(Spec.Device));
+    QvGen.SetLink(MakeLink(Wanted.Device));
     emit DeviceChanged();
     if (wasActive) {
         SetGenActive(true);

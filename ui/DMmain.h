@@ -101,12 +101,12 @@ public:
     // The device in use: the --virtual choice for this run, else Common/Device.
     TQvDevice Device() const;
     // The device in use with its choice of USB chip ("usb:serial=…" in Common/Device).
-    TQvDeviceSpec DeviceSpec() const;
+    TQvDeviceChoice DeviceChoice() const;
     // Chooses the device from the options dialog: stored in Common/Device, the run's override
     // dropped, and the link exchanged (reconnecting when the generator was connected). A USB
     // device keeps the chip chosen before.
     void SetDevice(TQvDevice Device);
-    void SetDevice(const TQvDeviceSpec& Spec);
+    void SetDevice(const TQvDeviceChoice& Wanted);
     // The device stored in Common/Device.
     TQvDevice StoredDevice() const;
     // The virtual instrument the generator talks to (also behind the command log), or null when

@@ -429,16 +429,16 @@ void TfrmMain::SetGenConnection(bool On) {
 }
 
 bool TfrmMain::AskForChip() {
-    const TQvDeviceSpec spec = DM.DeviceSpec();
-    if (spec.Device != TQvDevice::Usb || spec.Usb.NamesChip() ||
+    const TQvDeviceChoice wanted = DM.DeviceChoice();
+    if (wanted.Device != TQvDevice::Usb || wanted.Usb.NamesChip() ||
         QvGen.Status() != FT_DEVICE_NOT_OPENED) {
         return false;
     }
     std::string error;
     std::vector<TQvUsbChip> chips;
     QStringList items;
-    for (TQvUsbChip& c : QvListUsbChips(spec.Usb.Vendor, spec.Usb.Product, error)) {
-        if (spec.Usb.Matches(c) && !c.Busy) {
+    for (TQvUsbChip& c : QvListUsbChips(wanted.Usb.Vendor, wanted.Usb.Product, error)) {
+        if (wanted.Usb.Matches(c) && !c.Busy) {
             items << QString::fromStdString(c.Line());
             chips.push_back(std::move(c));
         }
@@ -458,7 +458,7 @@ bool TfrmMain::AskForChip() {
     }
     const auto chosen =
         static_cast<std::size_t>(std::max<qsizetype>(0, items.indexOf(dialog.textValue())));
-    TQvDeviceSpec named = spec;
+    TQvDeviceChoice named = wanted;
     if (chips[chosen].Serial.empty()) {
         named.Usb.BusPath = chips[chosen].BusPath;
     } else {

@@ -412,7 +412,7 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     (DM.Device() == TQvDevice::Virtual ? rdBtn_dev_Virtual : rdBtn_dev_USB)->setChecked(true);
     cmbBox_dev_Chip->setEnabled(rdBtn_dev_USB->isChecked());
     btn_dev_Refresh->setEnabled(rdBtn_dev_USB->isChecked());
-    FillChipList(DM.DeviceSpec().Usb);
+    FillChipList(DM.DeviceChoice().Usb);
     UpdateGenFreqLabel();
 }
 
@@ -481,21 +481,21 @@ void TfrmOptions::ControlsToOptions(bool Save) {
         TQvGen4UpdateBatch batch(DM.QvGen);
         DM.ApplyGenOptions();
     }
-    TQvDeviceSpec spec = DM.DeviceSpec();
-    spec.Device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
-    if (spec.Device == TQvDevice::Usb) {
+    TQvDeviceChoice wanted = DM.DeviceChoice();
+    wanted.Device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
+    if (wanted.Device == TQvDevice::Usb) {
         std::string error;
         TQvUsbSelect chip =
             TQvUsbSelect::Parse(cmbBox_dev_Chip->currentData().toString().toStdString(), error)
                 .value_or(TQvUsbSelect{});
-        chip.Vendor = spec.Usb.Vendor; // the ids looked for are kept from the INI file
-        chip.Product = spec.Usb.Product;
-        spec.Usb = chip;
+        chip.Vendor = wanted.Usb.Vendor; // the ids looked for are kept from the INI file
+        chip.Product = wanted.Usb.Product;
+        wanted.Usb = chip;
     }
     // Only an actual change of the device is stored, so that a run with --virtual leaves the
     // stored choice alone when the operator confirms the dialog unchanged.
-    if (!(spec == DM.DeviceSpec())) {
-        DM.SetDevice(spec);
+    if (!(wanted == DM.DeviceChoice())) {
+        DM.SetDevice(wanted);
     }
     if (Save) {
         DM.QvAppOptionsRep.SaveOptions();
