@@ -1,8 +1,6 @@
 // The SCPI parser and session: any line ends in commands and at most one error, and running it
 // on a generator without a device never throws, whatever the bytes.
-#include "QvGen4.h"
-#include "QvGen4StartValues.h"
-#include "QvScpiSession.h"
+#include "QvFuzzSession.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,16 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     // No link: setters and queries run, no cycle reaches a device, no file is written (names
     // with a '/' are refused, and the state folder does not exist).
-    static TQvGen4 gen;
-    static bool ready = [] {
-        QvGen4ApplyStartValues(gen);
-        gen.SetAutoUpdate(true);
-        return true;
-    }();
-    (void)ready;
-    TQvScpiHost host;
-    host.StateDir = "/nonexistent-qvgen4ctl-fuzz";
-    TQvScpiSession session(gen, host);
+    TQvScpiHost host = QvFuzzHost();
+    TQvScpiSession session(QvFuzzGenerator(), host);
     (void)session.Execute(line);
     while (session.ErrorCount() > 0) {
         (void)session.PopError();

@@ -1,10 +1,8 @@
 // The record marking, the RPC headers and the VXI-11 and port mapper calls: whatever the bytes, a
 // stream is split into records without holding more than the limit, every call is answered with
 // a well-formed reply or left unanswered, and nothing throws.
-#include "QvGen4.h"
-#include "QvGen4StartValues.h"
+#include "QvFuzzSession.h"
 #include "QvOncRpc.h"
-#include "QvScpiSession.h"
 #include "QvVxi11.h"
 
 #include <cstdint>
@@ -23,16 +21,8 @@ void CheckReply(const std::string& Reply) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    static TQvGen4 gen;
-    static bool ready = [] {
-        QvGen4ApplyStartValues(gen);
-        gen.SetAutoUpdate(true);
-        return true;
-    }();
-    (void)ready;
-    TQvScpiHost host;
-    host.StateDir = "/nonexistent-qvgen4ctl-fuzz";
-    TQvScpiSession session(gen, host);
+    TQvScpiHost host = QvFuzzHost();
+    TQvScpiSession session(QvFuzzGenerator(), host);
     // Two connections; the first byte says whether the raw socket's client is in control.
     const bool rawInControl = Size > 0 && (Data[0] & 1) != 0;
     TQvVxi11Device device(session, [rawInControl] { return rawInControl; });
