@@ -3,7 +3,7 @@
 // normalised when a field is left, a field's number read with the conversion error the operator
 // sees, and the notice text for a value the model refused.
 //
-// How a mode page plugs into the panel (TframeCh, ui/frameCh.h):
+// How a mode page plugs into the panel (TframeCh, ui/panel/frameCh.h):
 // - A page is a class of its own in ui/, derived from QWidget, that owns its controls and
 //   offers the Apply/Show operations of its mode. Its constructor takes the panel
 //   (`TframeCh& Panel`) and reaches the channel through Panel.Channel and the data module

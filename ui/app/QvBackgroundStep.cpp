@@ -1,4 +1,4 @@
-#include "QvWarmUp.h"
+#include "QvBackgroundStep.h"
 
 #include <QImageReader>
 

@@ -5,7 +5,7 @@
 #include "QvDataDir.h"
 #include "QvQuitSignals.h"
 #include "QvStyle.h"
-#include "QvWarmUp.h"
+#include "QvBackgroundStep.h"
 #include "frmMain.h"
 
 #include <QLibraryInfo>
