@@ -338,20 +338,6 @@ void TframeCh::SetNameTextColor(int Color) {
     chBox_ChOpen->setPalette(pal);
 }
 
-void TframeCh::InitPanel() {
-    const std::string section = std::string("Ch") + ChLetter;
-    TQvAppOptionsRepository& rep = DM.QvAppOptionsRep;
-    optNameTextClr = rep.AddAppColorOption(
-        FOptionOwner, section, "NameTextClr",
-        static_cast<TQvColor>(ColorToBGR(chBox_ChOpen->palette().color(QPalette::WindowText))));
-    optOnColor = rep.AddAppColorOption(FOptionOwner, section, "OnColor",
-                                       static_cast<TQvColor>(cxEdStyle_Channel.Color));
-    optOffColor =
-        rep.AddAppColorOption(FOptionOwner, section, "OffColor",
-                              static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
-    ApplyColorOptions(true);
-}
-
 void TframeCh::ListenToDataModule() {
     // Direct connections: each runs inside the model's event, where the data module used to call
     // the panel, so the frames keep their order and an error reaches the one who wrote.
@@ -380,6 +366,20 @@ void TframeCh::ListenToDataModule() {
             }
         },
         Qt::DirectConnection);
+}
+
+void TframeCh::InitPanel() {
+    const std::string section = std::string("Ch") + ChLetter;
+    TQvAppOptionsRepository& rep = DM.QvAppOptionsRep;
+    optNameTextClr = rep.AddAppColorOption(
+        FOptionOwner, section, "NameTextClr",
+        static_cast<TQvColor>(ColorToBGR(chBox_ChOpen->palette().color(QPalette::WindowText))));
+    optOnColor = rep.AddAppColorOption(FOptionOwner, section, "OnColor",
+                                       static_cast<TQvColor>(cxEdStyle_Channel.Color));
+    optOffColor =
+        rep.AddAppColorOption(FOptionOwner, section, "OffColor",
+                              static_cast<TQvColor>(cxEdStyle_Channel.EffectiveDisabledColor()));
+    ApplyColorOptions(true);
 }
 
 void TframeCh::CompletePanel() {

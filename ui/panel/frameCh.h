@@ -61,10 +61,6 @@ public:
     // Registers the colour options and shows the panel in its colours: what the window needs
     // before it first shows.
     void InitPanel();
-    // From now on the panel shows what the data module announces about its channel: the
-    // update cycle's result, a disconnection, the tuning reading. The window calls it once,
-    // when it binds its panels.
-    void ListenToDataModule();
     // Builds the mode pages, runs their handlers once and makes the first write pass; from then
     // on the generator's automatic update stays on. The hidden pages are a good part of the
     // window's start-up, so the window completes its panels right after it first shows; until
@@ -135,8 +131,6 @@ public:
     TPanelEvent OnChSetMode;
     TPanelEvent OnLFMmodePrep;
     TPanelEvent OnIntModApplied;
-    // The other channel's panel (the synchronised sweep reads its page); set by the window.
-    const TframeCh* OtherPanel = nullptr;
     char ChLetter = 'A';
 
     // Colour options (0x00BBGGRR) under "ChA" or "ChB", registered by InitPanel: the channel
@@ -171,6 +165,13 @@ public:
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);
+
+    // From now on the panel shows what the data module announces about its channel: the
+    // update cycle's result, a disconnection, the tuning reading. The window calls it once,
+    // when it binds its panels.
+    void ListenToDataModule();
+    // The other channel's panel (the synchronised sweep reads its page); set by the window.
+    const TframeCh* OtherPanel = nullptr;
 
     // The three colour options, for the options dialog.
     TQvPanelColors ColorOptions() const override;
