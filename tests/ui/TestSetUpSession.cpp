@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct TRecentCase {
     std::vector<int> Expected; // the list, newest first, as file numbers
     const char* Notice;        // what the status bar says of dropped files; empty: none
 };
+void PrintTo(const TRecentCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class RecentFiles : public ::testing::TestWithParam<TRecentCase> {};
 
@@ -189,6 +193,9 @@ struct TRefusedCase {
     int Keep;            // bytes of a good file kept; -1: a foreign text; -2: no file
     const char* Message; // as thrown; the window's box ends it with a full stop
 };
+void PrintTo(const TRefusedCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class RefusedFile : public ::testing::TestWithParam<TRefusedCase> {};
 
@@ -275,6 +282,9 @@ struct TCloseCase {
     bool MayClose;
     bool Saved; // the file now holds the changed set-up
 };
+void PrintTo(const TCloseCase& C, std::ostream* Out) {
+    *Out << C.Name;
+}
 
 class CloseQuestion : public ::testing::TestWithParam<TCloseCase> {};
 
