@@ -20,10 +20,6 @@
 #include <cmath>
 #include <utility>
 
-const char* DeviceCaption(TQvDevice Device) {
-    return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
-}
-
 TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(std::move(Setup)) {
     setObjectName(QStringLiteral("DMmain"));
     cxEdStyle_ChA.Base = &cxEdStyleCtrlMain;
@@ -189,7 +185,7 @@ void TDMmain::SetDevice(const TQvDeviceChoice& Wanted) {
     optDevice->SetValue(Wanted.Text());
     FSetup.DeviceOverride.reset();
     if (before.Device == Wanted.Device &&
-        (Wanted.Device == TQvDevice::Virtual || before.Usb == Wanted.Usb)) {
+        (!QvDeviceRow(Wanted.Device).TakesChip || before.Usb == Wanted.Usb)) {
         return;
     }
     const bool wasActive = QvGen.Active() || FWaiting;

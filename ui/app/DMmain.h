@@ -23,9 +23,6 @@
 
 class TQvVirtualInstrument;
 
-// How the operator sees a device ("USB (FTDI)", "Виртуальный генератор").
-const char* DeviceCaption(TQvDevice Device);
-
 // The colours an editor style gives the controls it styles. A style with a base takes its
 // disabled colour from the base.
 struct TQvEdStyle {

@@ -440,7 +440,7 @@ void TfrmMain::SetGenConnection(bool On) {
 
 bool TfrmMain::AskForChip() {
     const TQvDeviceChoice wanted = DM.DeviceChoice();
-    if (wanted.Device != TQvDevice::Usb || wanted.Usb.NamesChip() ||
+    if (!QvDeviceRow(wanted.Device).TakesChip || wanted.Usb.NamesChip() ||
         QvGen.Status() != FT_DEVICE_NOT_OPENED) {
         return false;
     }
@@ -523,7 +523,7 @@ void TfrmMain::act_GenDisconnectUpdate() {
 
 void TfrmMain::UpdateDeviceStatus() {
     lblDevice->setText(QStringLiteral("Устройство: %1, %2")
-                           .arg(QString::fromUtf8(DeviceCaption(DM.Device())),
+                           .arg(QString::fromUtf8(QvDeviceRow(DM.Device()).Caption),
                                 QvGen.Active() ? QStringLiteral("подключено")
                                 : DM.WaitingForInstrument()
                                     ? QStringLiteral("связь потеряна, ожидание генератора…")
