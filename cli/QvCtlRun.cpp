@@ -1,5 +1,6 @@
 #include "QvCtlRun.h"
 
+#include "QvCtlText.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
@@ -139,7 +140,7 @@ private:
                 return false;
             }
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << File << ": " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << File << ": " << QvCtlModelText(e.what()) << '\n';
             return false;
         }
         return true;
@@ -208,7 +209,7 @@ private:
         try {
             gen.SaveToFile(FReq.SaveFile, QvSetUpFiles());
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << QvCtlModelText(e.what()) << '\n';
             return QvCtlExitFailure;
         }
         return Done();
@@ -399,7 +400,7 @@ bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
 }
 
 std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
-    std::string text = E.what();
+    std::string text = QvCtlModelText(E.what());
     const TQvGen4Link* link = Gen.Link();
     if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
         !link->LastErrorText().empty()) {

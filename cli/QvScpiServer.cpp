@@ -2,6 +2,7 @@
 
 #include "QvCtlPaths.h"
 #include "QvCtlRun.h"
+#include "QvCtlText.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
@@ -132,7 +133,7 @@ public:
         try {
             FGen->SetActive(false);
         } catch (const std::exception& e) {
-            FErr << "qvgen4ctl: " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << QvCtlModelText(e.what()) << '\n';
             rc = QvCtlExitFailure;
         }
         return rc;
@@ -228,7 +229,7 @@ private:
                     return false;
                 }
             } catch (const EQvGen4Error& e) {
-                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << e.what() << '\n';
+                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << QvCtlModelText(e.what()) << '\n';
                 return false;
             }
         }

@@ -34,6 +34,8 @@ expect "apply" ap
 expect "--help" --h
 expect "--device" frames --dev
 expect "--count" adc --cou
+expect "--lang" frames --la
+expect "en" frames --lang e
 expect "virtual" apply --device v
 expect "serial=" apply --device usb:se
 expect "ChA.Mode=" frames ChA.Mo

@@ -1,5 +1,7 @@
 # Test: the rendered manual page names the same commands and options as the program's --help.
 #   cmake -DPROGRAM=exe -DMAN=page.1 -P check_man.cmake
+# The page is written in the source language, whatever the builder's locale.
+set(ENV{LC_ALL} C.UTF-8)
 execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed (${rc})")

@@ -9,6 +9,8 @@ foreach(var PROGRAM NAME SUMMARY VERSION OUT)
   endif()
 endforeach()
 
+# The page is written in the source language, whatever the builder's locale.
+set(ENV{LC_ALL} C.UTF-8)
 execute_process(COMMAND "${PROGRAM}" --help
   OUTPUT_VARIABLE help RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR help STREQUAL "")
