@@ -445,7 +445,7 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
     <message>
         <source>Предпросмотр: расчёт по настройкам программы, без генератора. Внешние входы и вход АЦП — синус 1 кГц полной амплитуды.</source>
-        <translation>Preview: computed from the program's settings, without the generator. The external inputs and the ADC input are a 1 kHz sine of full amplitude.</translation>
+        <translation>Preview: computed from the program&apos;s settings, without the generator. The external inputs and the ADC input are a 1 kHz sine of full amplitude.</translation>
     </message>
     <message>
         <source>&amp;Пересчитать</source>
@@ -532,15 +532,15 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
     <message>
         <source>Следующее подключение не найдёт генератор: «Невозможно включить генератор!»</source>
-        <translation>The next connection will not find the generator: "Cannot switch the generator on!"</translation>
+        <translation>The next connection will not find the generator: &quot;Cannot switch the generator on!&quot;</translation>
     </message>
     <message>
         <source>Сбой записи следующего кадра</source>
-        <translation>Fail the next frame's write</translation>
+        <translation>Fail the next frame&apos;s write</translation>
     </message>
     <message>
         <source>Запись следующего кадра не пройдёт: «Ошибка при записи команды в FTPort»</source>
-        <translation>The next frame's write will fail: "Error writing a command to FTPort"</translation>
+        <translation>The next frame&apos;s write will fail: &quot;Error writing a command to FTPort&quot;</translation>
     </message>
     <message>
         <source>Чтения без ответа</source>
@@ -548,7 +548,7 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
     <message>
         <source>Опрос АЦП при ручной подстройке не получит ответа: «Ошибка при чтении данных из FTPort»</source>
-        <translation>ADC polls in manual tuning will get no answer: "Error reading data from FTPort"</translation>
+        <translation>ADC polls in manual tuning will get no answer: &quot;Error reading data from FTPort&quot;</translation>
     </message>
     <message>
         <source>Устройство извлечено</source>
