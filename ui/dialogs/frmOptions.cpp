@@ -205,8 +205,9 @@ QWidget* TfrmOptions::BuildCommonPage() {
     cmbBox_comn_Language->addItem(QStringLiteral("English"), QStringLiteral("en"));
     auto* language = new QHBoxLayout;
     language->addWidget(Buddy(tr("Язык"), cmbBox_comn_Language));
-    language->addWidget(cmbBox_comn_Language);
-    language->addWidget(new QLabel(tr("(при следующем запуске)")), 1);
+    // The list takes the room left, so that each language's name shows whole at any font size.
+    language->addWidget(cmbBox_comn_Language, 1);
+    language->addWidget(new QLabel(tr("(при следующем запуске)")));
     auto* commonLayout = new QVBoxLayout(pageCommon);
     commonLayout->addWidget(ChBox_gen_UseExtRefFreq);
     commonLayout->addWidget(grpBox_RefFreq);
