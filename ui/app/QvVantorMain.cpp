@@ -117,6 +117,7 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
                      QvTranslationDirs().join(QStringLiteral(", ")).toLocal8Bit().constData());
     }
     texts->Install(app);
+    QvSetUiLanguage(QvLanguageName(language)); // F1 opens the help in the same language
     QStringList args = app.arguments();
     args.removeFirst();
     const TQvCommandLine cl = ParseCommandLine(args);
