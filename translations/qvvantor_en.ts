@@ -354,7 +354,7 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
     <message>
         <source>Использовать внешний источник опорной частоты</source>
-        <translation>Use an external reference frequency source</translation>
+        <translation>Use an external reference clock</translation>
     </message>
     <message>
         <source>Тактовая частота</source>
@@ -410,7 +410,7 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
     <message>
         <source>Заголовок канала</source>
-        <translation>Channel caption</translation>
+        <translation>Channel title</translation>
     </message>
     <message>
         <source>Активная панель</source>
