@@ -32,7 +32,7 @@ std::string QvCtlAdcText(const TQvGen4Channel& Ch) {
     // The channel panel's general format: up to 15 significant digits.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.15g", reading.Value);
-    return std::string(buf) + ' ' + reading.Unit;
+    return std::string(buf) + ' ' + QvCtlModelText(reading.Unit);
 }
 
 namespace {

@@ -567,6 +567,11 @@ TEST(CtlAdc, ReadingsAsThePanelShowsThem) {
         EXPECT_EQ(r.Status, 0) << r.Err;
         EXPECT_THAT(r.OutLines(), ElementsAreArray({c.Reading, c.Reading}));
     }
+    // The unit in the language asked for.
+    const auto english =
+        RunCtl({"adc", "--device", "virtual", "--lang", "en", "ChA.Mode=QGMdC_tuning",
+                "ChA.Tuner.ADCTimerInterval=10", "ChA.Tuner.Scale=10", "ChA.Frequency=1500"});
+    EXPECT_EQ(english.Out, "1500 kHz\n") << english.Err;
 }
 
 TEST(CtlFile, ShowAfterLoadingASavedFileGivesTheSameLines) {
