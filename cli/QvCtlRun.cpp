@@ -71,8 +71,8 @@ private:
         Gen.OnOverModulation = [this](TQvGen4Channel& Ch, double Limit) {
             // Answered "no": the level stays as assigned.
             FErr << "qvgen4ctl: " << StageTag() << ChannelName(Ch)
-                 << ": over-modulation: Amplitude " << QvCtlFormatDouble(Ch.Amplitude())
-                 << " is above the limit " << QvCtlFormatDouble(Limit) << "; not corrected\n";
+                 << ": over-modulation: Amplitude " << QvGen4FormatDouble(Ch.Amplitude())
+                 << " is above the limit " << QvGen4FormatDouble(Limit) << "; not corrected\n";
         };
         if (FReq.LoadFile && !Load(Gen, *FReq.LoadFile)) {
             return false;
@@ -85,11 +85,11 @@ private:
         FStage = Stage;
         for (const auto& a : FReq.Stages[Stage]) {
             a.Path->Set(Gen, a.Value);
-            const TQvCtlValue now = a.Path->Get(Gen);
+            const TQvGen4Value now = a.Path->Get(Gen);
             if (now != a.Value) {
                 FRefused = true;
                 FErr << "qvgen4ctl: " << StageTag() << "refused: " << a.Path->Name << '=' << a.Text
-                     << " (keeps " << QvCtlFormat(a.Path->Type, now) << ")\n";
+                     << " (keeps " << QvGen4FormatValue(a.Path->Type, now) << ")\n";
             }
         }
     }
@@ -163,7 +163,7 @@ private:
     }
 
     int Fail(const std::exception& E, const TQvGen4& Gen) {
-        FErr << "qvgen4ctl: " << StageTag() << QvCtlFailureText(E, Gen) << '\n';
+        FErr << "qvgen4ctl: " << StageTag() << QvGen4FailureText(E, Gen) << '\n';
         return QvCtlExitFailure;
     }
 
@@ -194,8 +194,8 @@ private:
         for (std::size_t i = 1; i < FReq.Stages.size(); ++i) {
             Assign(gen, i);
         }
-        for (const auto& row : QvCtlPaths()) {
-            FOut << row.Name << '=' << QvCtlFormat(row.Type, row.Get(gen)) << '\n';
+        for (const auto& row : QvGen4Params()) {
+            FOut << row.Name << '=' << QvGen4FormatValue(row.Type, row.Get(gen)) << '\n';
         }
         return Done();
     }
@@ -396,16 +396,6 @@ bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
     }
     Err << '\n';
     return false;
-}
-
-std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
-    std::string text = E.what();
-    const TQvGen4Link* link = Gen.Link();
-    if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
-        !link->LastErrorText().empty()) {
-        text += ": " + link->LastErrorText();
-    }
-    return text;
 }
 
 int QvCtlRun(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {

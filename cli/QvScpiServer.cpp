@@ -1,6 +1,6 @@
 #include "QvScpiServer.h"
 
-#include "QvCtlPaths.h"
+#include "QvGen4Params.h"
 #include "QvCtlRun.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
@@ -245,7 +245,7 @@ private:
             gen.SetAutoUpdate(true); // the first cycle: the instrument as the set-up says
         } catch (const EQvGen4Error& e) {
             // The server still runs: the next command line tries the instrument again.
-            FErr << "qvgen4ctl: " << QvCtlFailureText(e, gen) << '\n';
+            FErr << "qvgen4ctl: " << QvGen4FailureText(e, gen) << '\n';
         }
         return true;
     }

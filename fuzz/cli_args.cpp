@@ -32,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     for (const auto& stage : req.Stages) {
         for (const auto& a : stage) {
-            const auto back = QvCtlParse(a.Path->Type, QvCtlFormat(a.Path->Type, a.Value));
+            const auto back = QvGen4ParseValue(a.Path->Type, QvGen4FormatValue(a.Path->Type, a.Value));
             if (!back || *back != a.Value) {
                 std::abort();
             }
             a.Path->Set(gen, a.Value);
         }
     }
-    for (const auto& row : QvCtlPaths()) {
-        (void)QvCtlFormat(row.Type, row.Get(gen));
+    for (const auto& row : QvGen4Params()) {
+        (void)QvGen4FormatValue(row.Type, row.Get(gen));
     }
     return 0;
 }

@@ -422,3 +422,13 @@ void TQvGen4::SetModeLFM(TQvGen4Channel& First, TQvGen4Channel* Second) {
 bool TQvGen4::CompareIntModForDuplex() const {
     return ChA.IntModulation.Type() == ChB.IntModulation.Type();
 }
+
+std::string QvGen4FailureText(const std::exception& E, const TQvGen4& Gen) {
+    std::string text = E.what();
+    const TQvGen4Link* link = Gen.Link();
+    if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
+        !link->LastErrorText().empty()) {
+        text += ": " + link->LastErrorText();
+    }
+    return text;
+}

@@ -1,6 +1,6 @@
 // The properties the tool's path table reaches, taken as a whole: every setter behind it keeps
 // the model's rule that an unchanged value changes nothing on the instrument.
-#include "QvCtlPaths.h"
+#include "QvGen4Params.h"
 #include "QvGen4.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
@@ -45,9 +45,9 @@ struct TLiveGenerator {
 TEST(CtlPaths, SettingTheCurrentValueWritesNothingAndRunsNoCycle) {
     TLiveGenerator g;
     ASSERT_TRUE(g.Gen->Active());
-    for (const TQvCtlPath& row : QvCtlPaths()) {
+    for (const TQvGen4Param& row : QvGen4Params()) {
         SCOPED_TRACE(row.Name);
-        const TQvCtlValue now = row.Get(*g.Gen);
+        const TQvGen4Value now = row.Get(*g.Gen);
         row.Set(*g.Gen, now);
         EXPECT_EQ(row.Get(*g.Gen), now);
         EXPECT_TRUE(g.Link->Writes().empty()) << g.Link->Writes().size() << " writes";

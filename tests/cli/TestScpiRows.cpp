@@ -2,7 +2,7 @@
 // a set-then-query round trip through one row cannot see a row wired to the wrong property, so
 // here the property is read through the tool's path of the same name, and every other answer
 // and property must stay as it was.
-#include "QvCtlPaths.h"
+#include "QvGen4Params.h"
 #include "QvGen4.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
@@ -157,8 +157,8 @@ public:
                 all[f.Header + "?"] = Run(f.Header + "?");
             }
         }
-        for (const auto& p : QvCtlPaths()) {
-            all[p.Name] = QvCtlFormat(p.Type, p.Get(*FGen));
+        for (const auto& p : QvGen4Params()) {
+            all[p.Name] = QvGen4FormatValue(p.Type, p.Get(*FGen));
         }
         return all;
     }
@@ -180,7 +180,7 @@ TEST(ScpiRows, EachRowWritesTheOnePropertyItNames) {
             SCOPED_TRACE(f.Header + " " + c.Value);
             TSession s;
             s.Run(c.Before);
-            const TQvCtlPath* path = QvCtlFindPath(f.Path);
+            const TQvGen4Param* path = QvGen4FindParam(f.Path);
             ASSERT_NE(path, nullptr) << f.Path;
             // The property, its row's answer, and the answers of the other rows that name it.
             std::set<std::string> own = {f.Path, f.Header + "?"};
@@ -195,7 +195,7 @@ TEST(ScpiRows, EachRowWritesTheOnePropertyItNames) {
             ASSERT_NE(before.at(f.Path), c.Model) << "the case must change the property";
             s.Run(f.Header + " " + c.Value);
             EXPECT_EQ(s.Run("SYST:ERR?"), "0,\"No error\"");
-            EXPECT_EQ(QvCtlFormat(path->Type, path->Get(s.Gen())), c.Model) << f.Path;
+            EXPECT_EQ(QvGen4FormatValue(path->Type, path->Get(s.Gen())), c.Model) << f.Path;
             auto after = s.State();
             for (const auto& [name, answer] : after) {
                 if (!own.count(name)) {
@@ -250,9 +250,9 @@ TEST(ScpiRows, NumbersReachTheModelWithTheirExponentAndUnit) {
         TSession s;
         s.Run(c.Line);
         EXPECT_EQ(s.Run("SYST:ERR?"), "0,\"No error\"");
-        const TQvCtlPath* path = QvCtlFindPath(c.Path);
+        const TQvGen4Param* path = QvGen4FindParam(c.Path);
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(QvCtlFormat(path->Type, path->Get(s.Gen())), c.Model);
+        EXPECT_EQ(QvGen4FormatValue(path->Type, path->Get(s.Gen())), c.Model);
     }
 }
 
