@@ -3,8 +3,8 @@
 // read into a request before anything runs, so that a usage error leaves no half-done work.
 #pragma once
 
-#include "QvGen4Params.h"
 #include "QvDevice.h"
+#include "QvGen4Params.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "QvScpiServer.h"
 
-#include "QvGen4Params.h"
 #include "QvCtlRun.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Params.h"
 #include "QvGen4StartValues.h"
 #include "QvKeepAlive.h"
 #include "QvMdns.h"

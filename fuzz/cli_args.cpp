@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     for (const auto& stage : req.Stages) {
         for (const auto& a : stage) {
-            const auto back = QvGen4ParseValue(a.Path->Type, QvGen4FormatValue(a.Path->Type, a.Value));
+            const auto back =
+                QvGen4ParseValue(a.Path->Type, QvGen4FormatValue(a.Path->Type, a.Value));
             if (!back || *back != a.Value) {
                 std::abort();
             }

@@ -36,9 +36,10 @@ TQvGen4Param Row(std::string Name, const TInfo& Info, Pick P, G (Obj::*Get)() co
             .MaxExcluded = Info.MaxExcluded,
             .Default = Info.Default,
             .Get = [P, Get](TQvGen4& Gen) { return QvGen4ToValue<TGet>((P(Gen).*Get)()); },
-            .Set = [P, Set](TQvGen4& Gen, const TQvGen4Value& V) {
-                (P(Gen).*Set)(static_cast<TSet>(QvGen4FromValue<TGet>(V)));
-            }};
+            .Set =
+                [P, Set](TQvGen4& Gen, const TQvGen4Value& V) {
+                    (P(Gen).*Set)(static_cast<TSet>(QvGen4FromValue<TGet>(V)));
+                }};
 }
 
 using TChannelPick = TQvGen4Channel& (*)(TQvGen4&);
@@ -49,10 +50,8 @@ void AddChannel(std::vector<TQvGen4Param>& Rows, const std::string& Prefix, TCha
     auto add = [&](const char* Name, const TInfo& Info, auto Pick, auto Get, auto Set) {
         Rows.push_back(Row(Prefix + Name, Info, Pick, Get, Set));
     };
-    const TInfo carrier{.Unit = U::KiloHertz,
-                        .Min = C::FREQUENCY_BOT,
-                        .Max = C::FREQUENCY_TOP,
-                        .Default = 1000};
+    const TInfo carrier{
+        .Unit = U::KiloHertz, .Min = C::FREQUENCY_BOT, .Max = C::FREQUENCY_TOP, .Default = 1000};
     const auto phase = [](double Default) {
         return TInfo{.Unit = U::Degree,
                      .Min = C::PHASE_BOT,
@@ -87,8 +86,9 @@ void AddChannel(std::vector<TQvGen4Param>& Rows, const std::string& Prefix, TCha
     add("IntModulation.Fm",
         {.Unit = U::Hertz, .Min = I::FREQ_MOD_BOT, .Max = I::FREQ_MOD_TOP, .Default = 1000}, im,
         &I::Fm, &I::SetFm);
-    add("IntModulation.dA", {.Unit = U::Percent, .Min = 0, .Max = I::DEVIAT_AMPL_MAX, .Default = 50},
-        im, &I::dA, &I::SetdA);
+    add("IntModulation.dA",
+        {.Unit = U::Percent, .Min = 0, .Max = I::DEVIAT_AMPL_MAX, .Default = 50}, im, &I::dA,
+        &I::SetdA);
     add("IntModulation.dF", {.Unit = U::Hertz, .Min = 0, .Max = I::DEVIAT_FREQ_MAX, .Default = 100},
         im, &I::dF, &I::SetdF);
     add("IntModulation.dPh",
@@ -116,7 +116,8 @@ void AddChannel(std::vector<TQvGen4Param>& Rows, const std::string& Prefix, TCha
 
     using D = TQvGen4DDSMod;
     auto dds = [Chan](TQvGen4& g) -> D& { return Chan(g).DDSMod; };
-    const TInfo dwell{.Unit = U::Nanosecond, .Min = D::TIME_BOT, .Max = D::TIME_TOP, .Default = 1000};
+    const TInfo dwell{
+        .Unit = U::Nanosecond, .Min = D::TIME_BOT, .Max = D::TIME_TOP, .Default = 1000};
     add("DDSMod.F1", carrier, dds, &D::F1, &D::SetF1);
     add("DDSMod.F2", carrier, dds, &D::F2, &D::SetF2);
     add("DDSMod.F3", carrier, dds, &D::F3, &D::SetF3);

@@ -93,8 +93,8 @@ template <class T> T QvGen4FromValue(const TQvGen4Value& Value) {
 // number with "." as decimal point, or an enumerator name. Empty when Text is none of these.
 std::optional<TQvGen4Value> QvGen4ParseValue(const TQvGen4ValueType& Type, std::string_view Text);
 
-// Prints Value of Type the way QvGen4ParseValue reads it back. Doubles take the shortest fixed-notation
-// form that reads back to the same value.
+// Prints Value of Type the way QvGen4ParseValue reads it back. Doubles take the shortest
+// fixed-notation form that reads back to the same value.
 std::string QvGen4FormatValue(const TQvGen4ValueType& Type, const TQvGen4Value& Value);
 
 // Shortest fixed notation of a double that reads back exactly (1000, 0.0005, 200000).

@@ -315,7 +315,9 @@ std::vector<TQvScpiChoice> WaveChoices() {
     return {{"SINusoid", QMFT_sin}, {"TRIangle", QMFT_triangle}, {"SQUare", QMFT_rect}};
 }
 
-std::vector<TQvScpiChoice> SourceChoices() { return {{"INTernal", 0}, {"EXTernal", 1}}; }
+std::vector<TQvScpiChoice> SourceChoices() {
+    return {{"INTernal", 0}, {"EXTernal", 1}};
+}
 
 std::vector<TQvScpiChoice> ModeChoices() {
     return {{"CW", QGMdC_gen},
@@ -402,10 +404,11 @@ void AddModulation(std::vector<TQvScpiRow>& Rows, const std::string& Name, TQvGe
                 return std::string(C.Session.ExternalSource(C.Output()) ? "EXT" : "INT");
             },
     });
-    Rows.push_back(Property({.Header = node + ":INTernal:FREQuency",
-                             .Range = TQvScpiRange{.Note = "in whole Hz"},
-                             .Path = "Ch#.IntModulation.Fm",
-                             .Help = "modulation frequency (one for AM, FM and PM of the output)"}));
+    Rows.push_back(
+        Property({.Header = node + ":INTernal:FREQuency",
+                  .Range = TQvScpiRange{.Note = "in whole Hz"},
+                  .Path = "Ch#.IntModulation.Fm",
+                  .Help = "modulation frequency (one for AM, FM and PM of the output)"}));
     Rows.push_back(Property({.Header = node + ":INTernal:FUNCtion",
                              .Choices = WaveChoices(),
                              .Path = "Ch#.IntModulation.MathFuncType",
@@ -478,22 +481,22 @@ void AddCommon(std::vector<TQvScpiRow>& Rows) {
                     .Queryable = false,
                     .Help = "start-up set-up, both outputs off",
                     .Set = [](TQvScpiContext& C, const auto&, double) { C.Session.Reset(); }});
-    Rows.push_back({.Header = "*CLS",
-                    .Queryable = false,
-                    .Help = "clears the error queue and the event status",
-                    .Set = [](TQvScpiContext& C, const auto&, double) { C.Session.ClearStatus(); }});
+    Rows.push_back(
+        {.Header = "*CLS",
+         .Queryable = false,
+         .Help = "clears the error queue and the event status",
+         .Set = [](TQvScpiContext& C, const auto&, double) { C.Session.ClearStatus(); }});
     Rows.push_back({.Header = "*ESE",
                     .Arg = A::Number,
                     .Range = mask,
                     .Help = "event status enable mask",
                     .Set = [](TQvScpiContext& C, const auto&, double V) { C.Session.Ese = int(V); },
                     .Query = [](TQvScpiContext& C) { return std::to_string(C.Session.Ese); }});
-    Rows.push_back({.Header = "*ESR",
-                    .Settable = false,
-                    .Help = "event status register, read and cleared",
-                    .Query = [](TQvScpiContext& C) {
-                        return std::to_string(C.Session.EventStatus());
-                    }});
+    Rows.push_back(
+        {.Header = "*ESR",
+         .Settable = false,
+         .Help = "event status register, read and cleared",
+         .Query = [](TQvScpiContext& C) { return std::to_string(C.Session.EventStatus()); }});
     Rows.push_back({.Header = "*OPC",
                     .Help = "set: operation complete bit once the update cycle is written; query: "
                             "1 after it",
@@ -518,12 +521,11 @@ void AddCommon(std::vector<TQvScpiRow>& Rows) {
                     .Help = "service request enable mask",
                     .Set = [](TQvScpiContext& C, const auto&, double V) { C.Session.Sre = int(V); },
                     .Query = [](TQvScpiContext& C) { return std::to_string(C.Session.Sre); }});
-    Rows.push_back({.Header = "*STB",
-                    .Settable = false,
-                    .Help = "status byte: 4 error queue not empty, 32 event summary, 64 request",
-                    .Query = [](TQvScpiContext& C) {
-                        return std::to_string(C.Session.StatusByte());
-                    }});
+    Rows.push_back(
+        {.Header = "*STB",
+         .Settable = false,
+         .Help = "status byte: 4 error queue not empty, 32 event summary, 64 request",
+         .Query = [](TQvScpiContext& C) { return std::to_string(C.Session.StatusByte()); }});
     Rows.push_back({.Header = "*TST",
                     .Settable = false,
                     .Help = "self-test: 0 when the instrument's link is open, 1 otherwise",
@@ -538,24 +540,23 @@ void AddSystem(std::vector<TQvScpiRow>& Rows) {
                     .Settable = false,
                     .Help = "oldest error: code,\"message\"; 0,\"No error\"",
                     .Query = [](TQvScpiContext& C) { return C.Session.PopError(); }});
-    Rows.push_back({.Header = "SYSTem:ERRor:COUNt",
-                    .Settable = false,
-                    .Help = "errors in the queue",
-                    .Query = [](TQvScpiContext& C) {
-                        return std::to_string(C.Session.ErrorCount());
-                    }});
+    Rows.push_back(
+        {.Header = "SYSTem:ERRor:COUNt",
+         .Settable = false,
+         .Help = "errors in the queue",
+         .Query = [](TQvScpiContext& C) { return std::to_string(C.Session.ErrorCount()); }});
     Rows.push_back({.Header = "SYSTem:VERSion",
                     .Settable = false,
                     .Help = "SCPI version",
                     .Query = [](TQvScpiContext&) { return std::string("1999.0"); }});
     const auto& refFreq = QvGen4Param("RefFreq");
     const auto& freqScale = QvGen4Param("FreqScale");
-    Rows.push_back(Property(
-        {.Header = "SYSTem:REFerence:EXTernal[:STATe]",
-         .Path = "UseExtRefFreq",
-         .Help = "external reference clock; off restores " +
-                 QvScpiFormatNumber(refFreq.Default.value_or(0)) + " MHz and the multiplier " +
-                 QvScpiFormatNumber(freqScale.Default.value_or(0))}));
+    Rows.push_back(Property({.Header = "SYSTem:REFerence:EXTernal[:STATe]",
+                             .Path = "UseExtRefFreq",
+                             .Help = "external reference clock; off restores " +
+                                     QvScpiFormatNumber(refFreq.Default.value_or(0)) +
+                                     " MHz and the multiplier " +
+                                     QvScpiFormatNumber(freqScale.Default.value_or(0))}));
     Rows.push_back(
         Property({.Header = "SYSTem:REFerence:FREQuency",
                   .Range = TQvScpiRange{.Note = "taken only with the external reference on"},
@@ -594,9 +595,10 @@ void AddCarrier(std::vector<TQvScpiRow>& Rows) {
         .Header = "[SOURce#:]MODE",
         .Arg = A::Choice,
         .Choices = ModeChoices(),
-        .Help = "the output's mode: CW carrier, TUNing, INTernal/EXTernal modulation, A12 (output 1 "
-                "from inputs 1 and 2), AB1 (both outputs from input 1), SWEep, DDS memory or "
-                "keying",
+        .Help =
+            "the output's mode: CW carrier, TUNing, INTernal/EXTernal modulation, A12 (output 1 "
+            "from inputs 1 and 2), AB1 (both outputs from input 1), SWEep, DDS memory or "
+            "keying",
         .StartUp = "CW",
         .Set =
             [](TQvScpiContext& C, const auto&, double V) {
@@ -645,8 +647,9 @@ void AddCarrier(std::vector<TQvScpiRow>& Rows) {
                 return QvScpiFormatNumber(TQvGen4::Conv_AmplTodB(C.Channel().Amplitude()));
             },
     });
-    Rows.push_back(Property(
-        {.Header = "[SOURce#:]PHASe[:ADJust]", .Path = "Ch#.Phase", .Help = "carrier start phase"}));
+    Rows.push_back(Property({.Header = "[SOURce#:]PHASe[:ADJust]",
+                             .Path = "Ch#.Phase",
+                             .Help = "carrier start phase"}));
 }
 
 void AddAmFmPm(std::vector<TQvScpiRow>& Rows) {
@@ -665,11 +668,10 @@ void AddAmFmPm(std::vector<TQvScpiRow>& Rows) {
                              .Range = TQvScpiRange{.Note = "in whole deg"},
                              .Path = "Ch#.IntModulation.dPh",
                              .Help = "internal PM deviation"}));
-    Rows.push_back(
-        Property({.Header = "[SOURce#:]EXTernal:TYPE",
-                  .Choices = ParamChoices(true),
-                  .Path = "Ch#.ExtModulation.Type",
-                  .Help = "parameter the external inputs modulate (also A12 and AB1)"}));
+    Rows.push_back(Property({.Header = "[SOURce#:]EXTernal:TYPE",
+                             .Choices = ParamChoices(true),
+                             .Path = "Ch#.ExtModulation.Type",
+                             .Help = "parameter the external inputs modulate (also A12 and AB1)"}));
     Rows.push_back(Property({.Header = "[SOURce#:]EXTernal:SCALe",
                              .Path = "Ch#.ExtModulation.Scale",
                              .Help = "external modulation depth: each step doubles it"}));
@@ -685,12 +687,11 @@ void AddSweep(std::vector<TQvScpiRow>& Rows) {
                              .Help = "sweep start: the carrier frequency"}));
     // The sweep takes any top not below the carrier, but above the output's range the frequency
     // word wraps round: the top is refused here, as the GUI does.
-    Rows.push_back(
-        Property({.Header = "[SOURce#:]FREQuency:STOP",
-                  .Range = TQvScpiRange{.Note = "not below the start, in whole kHz"},
-                  .Path = "Ch#.LFM.FreqTop",
-                  .Guard = true,
-                  .Help = "sweep stop frequency"}));
+    Rows.push_back(Property({.Header = "[SOURce#:]FREQuency:STOP",
+                             .Range = TQvScpiRange{.Note = "not below the start, in whole kHz"},
+                             .Path = "Ch#.LFM.FreqTop",
+                             .Guard = true,
+                             .Help = "sweep stop frequency"}));
     Rows.push_back(Property({.Header = "[SOURce#:]SWEep:TIME:RISE",
                              .Range = TQvScpiRange{.Note = "in whole microseconds"},
                              .Path = "Ch#.LFM.Tinc0",

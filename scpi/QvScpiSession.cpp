@@ -1,9 +1,8 @@
 #include "QvScpiSession.h"
 
-
-#include "QvGen4Params.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Params.h"
 #include "QvGen4StartValues.h"
 #include "QvSetUpFiles.h"
 

@@ -1,7 +1,7 @@
 // The SCPI parser, the command table and the session, without sockets: lines in, answers and
 // errors out, frames on a recording link.
-#include "QvGen4Params.h"
 #include "QvGen4.h"
+#include "QvGen4Params.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
 #include "QvScpiSession.h"
