@@ -1,6 +1,6 @@
 // The command line of qvgen4ctl: any arguments end in a request or a usage error, every value
 // the parser takes prints back to text that parses to the same value, and assigning it through
-// the path table leaves a model that `show` can print.
+// the property table leaves a model that `show` can print.
 #include "QvCtlArgs.h"
 #include "QvGen4.h"
 
