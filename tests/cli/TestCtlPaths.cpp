@@ -1,4 +1,4 @@
-// The properties the property table reaches, taken as a whole: every setter behind it keeps
+// Every property of the property table, taken as a whole: every setter behind it keeps
 // the model's rule that an unchanged value changes nothing on the instrument.
 #include "QvGen4.h"
 #include "QvGen4Params.h"
