@@ -18,10 +18,6 @@ enum : int {
 class TQvGen4;
 class TQvGen4Channel;
 
-// Opens the generator's link with AutoUpdate off, so no cycle runs yet. On failure writes
-// "cannot open the device" with the status and the link's own reason to Err.
-bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err);
-
 // The channel's last ADC reading as its panel shows it: "-3.012 dB", "1000000 Гц", "45.5 °".
 std::string QvCtlAdcText(const TQvGen4Channel& Ch);
 
