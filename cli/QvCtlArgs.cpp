@@ -163,20 +163,20 @@ TQvCtlAssignment AssignmentOf(const std::string& Arg) {
     }
     const std::string name = Arg.substr(0, eq);
     const std::string text = Arg.substr(eq + 1);
-    const TQvCtlPath* path = QvCtlFindPath(name);
+    const TQvGen4Param* path = QvGen4FindParam(name);
     if (!path) {
         throw EQvCtlUsage("unknown path '" + name + "'");
     }
-    const auto value = QvCtlParse(path->Type, text);
+    const auto value = QvGen4ParseValue(path->Type, text);
     if (!value) {
         switch (path->Type.Kind) {
-        case TQvCtlKind::Bool:
+        case TQvGen4Kind::Bool:
             throw EQvCtlUsage(name + ": expected true or false, got '" + text + "'");
-        case TQvCtlKind::Int:
+        case TQvGen4Kind::Int:
             throw EQvCtlUsage(name + ": malformed integer '" + text + "'");
-        case TQvCtlKind::Double:
+        case TQvGen4Kind::Double:
             throw EQvCtlUsage(name + ": malformed number '" + text + "'");
-        case TQvCtlKind::Enum:
+        case TQvGen4Kind::Enum:
             throw EQvCtlUsage(name + ": unknown enumerator '" + text + "'");
         }
     }

@@ -3,8 +3,8 @@
 // read into a request before anything runs, so that a usage error leaves no half-done work.
 #pragma once
 
-#include "QvCtlPaths.h"
 #include "QvDevice.h"
+#include "QvGen4Params.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,9 @@
 enum class TQvCtlCommand { Frames, Show, Save, Apply, Adc, Serve, Devices };
 
 struct TQvCtlAssignment {
-    const TQvCtlPath* Path;
+    const TQvGen4Param* Path;
     std::string Text; // as given, for messages
-    TQvCtlValue Value;
+    TQvGen4Value Value;
 };
 
 // A fault the virtual instrument is told to have (--fault KIND[@N]).

@@ -1,9 +1,9 @@
 #include "QvCtlRun.h"
 
 #include "QvCtlDevice.h"
-#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4ShownText.h"
 #include "QvGen4StartValues.h"
 #include "QvHexLine.h"
 #include "QvRecordingLink.h"
@@ -32,7 +32,7 @@ std::string QvCtlAdcText(const TQvGen4Channel& Ch) {
     // The channel panel's general format: up to 15 significant digits.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.15g", reading.Value);
-    return std::string(buf) + ' ' + QvCtlModelText(reading.Unit);
+    return std::string(buf) + ' ' + QvGen4ShownText(reading.Unit);
 }
 
 namespace {
@@ -72,8 +72,8 @@ private:
         Gen.OnOverModulation = [this](TQvGen4Channel& Ch, double Limit) {
             // Answered "no": the level stays as assigned.
             FErr << "qvgen4ctl: " << StageTag() << ChannelName(Ch)
-                 << ": over-modulation: Amplitude " << QvCtlFormatDouble(Ch.Amplitude())
-                 << " is above the limit " << QvCtlFormatDouble(Limit) << "; not corrected\n";
+                 << ": over-modulation: Amplitude " << QvGen4FormatDouble(Ch.Amplitude())
+                 << " is above the limit " << QvGen4FormatDouble(Limit) << "; not corrected\n";
         };
         if (FReq.LoadFile && !Load(Gen, *FReq.LoadFile)) {
             return false;
@@ -86,11 +86,11 @@ private:
         FStage = Stage;
         for (const auto& a : FReq.Stages[Stage]) {
             a.Path->Set(Gen, a.Value);
-            const TQvCtlValue now = a.Path->Get(Gen);
+            const TQvGen4Value now = a.Path->Get(Gen);
             if (now != a.Value) {
                 FRefused = true;
                 FErr << "qvgen4ctl: " << StageTag() << "refused: " << a.Path->Name << '=' << a.Text
-                     << " (keeps " << QvCtlFormat(a.Path->Type, now) << ")\n";
+                     << " (keeps " << QvGen4FormatValue(a.Path->Type, now) << ")\n";
             }
         }
     }
@@ -140,7 +140,7 @@ private:
                 return false;
             }
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << File << ": " << QvCtlModelText(e.what()) << '\n';
+            FErr << "qvgen4ctl: " << File << ": " << QvGen4ShownText(e.what()) << '\n';
             return false;
         }
         return true;
@@ -164,7 +164,7 @@ private:
     }
 
     int Fail(const std::exception& E, const TQvGen4& Gen) {
-        FErr << "qvgen4ctl: " << StageTag() << QvCtlFailureText(E, Gen) << '\n';
+        FErr << "qvgen4ctl: " << StageTag() << QvGen4FailureText(E, Gen) << '\n';
         return QvCtlExitFailure;
     }
 
@@ -195,8 +195,8 @@ private:
         for (std::size_t i = 1; i < FReq.Stages.size(); ++i) {
             Assign(gen, i);
         }
-        for (const auto& row : QvCtlPaths()) {
-            FOut << row.Name << '=' << QvCtlFormat(row.Type, row.Get(gen)) << '\n';
+        for (const auto& row : QvGen4Params()) {
+            FOut << row.Name << '=' << QvGen4FormatValue(row.Type, row.Get(gen)) << '\n';
         }
         return Done();
     }
@@ -209,7 +209,7 @@ private:
         try {
             gen.SaveToFile(FReq.SaveFile, QvSetUpFiles());
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << QvCtlModelText(e.what()) << '\n';
+            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << QvGen4ShownText(e.what()) << '\n';
             return QvCtlExitFailure;
         }
         return Done();
@@ -321,16 +321,6 @@ private:
 };
 
 } // namespace
-
-std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
-    std::string text = QvCtlModelText(E.what());
-    const TQvGen4Link* link = Gen.Link();
-    if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
-        !link->LastErrorText().empty()) {
-        text += ": " + link->LastErrorText();
-    }
-    return text;
-}
 
 int QvCtlRun(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {
     return TSession(Req, Out, Err).Run();

@@ -18,10 +18,6 @@ enum : int {
 class TQvGen4;
 class TQvGen4Channel;
 
-// An exception's message and, when the link failed, the link's own reason after it:
-// "Ошибка при записи команды в FTPort: usb bulk write failed: LIBUSB_ERROR_NO_DEVICE".
-std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen);
-
 // The channel's last ADC reading as its panel shows it: "-3.012 dB", "1000000 Гц", "45.5 °".
 std::string QvCtlAdcText(const TQvGen4Channel& Ch);
 

@@ -1,11 +1,11 @@
 #include "QvScpiServer.h"
 
 #include "QvCtlDevice.h"
-#include "QvCtlPaths.h"
 #include "QvCtlRun.h"
-#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Params.h"
+#include "QvGen4ShownText.h"
 #include "QvGen4StartValues.h"
 #include "QvKeepAlive.h"
 #include "QvMdns.h"
@@ -132,7 +132,7 @@ public:
         try {
             FGen->SetActive(false);
         } catch (const std::exception& e) {
-            FErr << "qvgen4ctl: " << QvCtlModelText(e.what()) << '\n';
+            FErr << "qvgen4ctl: " << QvGen4ShownText(e.what()) << '\n';
             rc = QvCtlExitFailure;
         }
         return rc;
@@ -200,7 +200,8 @@ private:
                     return false;
                 }
             } catch (const EQvGen4Error& e) {
-                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << QvCtlModelText(e.what()) << '\n';
+                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << QvGen4ShownText(e.what())
+                     << '\n';
                 return false;
             }
         }
@@ -217,7 +218,7 @@ private:
             gen.SetAutoUpdate(true); // the first cycle: the instrument as the set-up says
         } catch (const EQvGen4Error& e) {
             // The server still runs: the next command line tries the instrument again.
-            FErr << "qvgen4ctl: " << QvCtlFailureText(e, gen) << '\n';
+            FErr << "qvgen4ctl: " << QvGen4FailureText(e, gen) << '\n';
         }
         return true;
     }

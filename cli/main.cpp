@@ -1,7 +1,7 @@
 // qvgen4ctl: the generator model from the command line, for scripts, labs and CI.
 #include "QvCtlArgs.h"
 #include "QvCtlRun.h"
-#include "QvCtlText.h"
+#include "QvGen4ShownText.h"
 #include "QvLanguage.h"
 #include "QvModelMessages.h"
 #include "QvScpiServer.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                       << "' not found in "
                       << QvTranslationDirs().join(QStringLiteral(", ")).toStdString() << '\n';
         }
-        QvCtlSetTextTranslator(
+        QvGen4SetTextTranslator(
             [](const std::string& Message) { return QvModelMessageText(Message); });
     }
     if (req.Help) {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return rc;
     } catch (const std::exception& e) {
-        std::cerr << "qvgen4ctl: " << QvCtlModelText(e.what()) << '\n';
+        std::cerr << "qvgen4ctl: " << QvGen4ShownText(e.what()) << '\n';
         return QvCtlExitFailure;
     }
 }

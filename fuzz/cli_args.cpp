@@ -1,6 +1,6 @@
 // The command line of qvgen4ctl: any arguments end in a request or a usage error, every value
 // the parser takes prints back to text that parses to the same value, and assigning it through
-// the path table leaves a model that `show` can print.
+// the property table leaves a model that `show` can print.
 #include "QvCtlArgs.h"
 #include "QvGen4.h"
 
@@ -32,15 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     for (const auto& stage : req.Stages) {
         for (const auto& a : stage) {
-            const auto back = QvCtlParse(a.Path->Type, QvCtlFormat(a.Path->Type, a.Value));
+            const auto back =
+                QvGen4ParseValue(a.Path->Type, QvGen4FormatValue(a.Path->Type, a.Value));
             if (!back || *back != a.Value) {
                 std::abort();
             }
             a.Path->Set(gen, a.Value);
         }
     }
-    for (const auto& row : QvCtlPaths()) {
-        (void)QvCtlFormat(row.Type, row.Get(gen));
+    for (const auto& row : QvGen4Params()) {
+        (void)QvGen4FormatValue(row.Type, row.Get(gen));
     }
     return 0;
 }

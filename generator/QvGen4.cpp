@@ -1,5 +1,7 @@
 #include "QvGen4.h"
+
 #include "QvGen4Messages.h"
+#include "QvGen4ShownText.h"
 
 #include "QvGen4Errors.h"
 
@@ -422,4 +424,14 @@ void TQvGen4::SetModeLFM(TQvGen4Channel& First, TQvGen4Channel* Second) {
 
 bool TQvGen4::CompareIntModForDuplex() const {
     return ChA.IntModulation.Type() == ChB.IntModulation.Type();
+}
+
+std::string QvGen4FailureText(const std::exception& E, const TQvGen4& Gen) {
+    std::string text = QvGen4ShownText(E.what());
+    const TQvGen4Link* link = Gen.Link();
+    if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
+        !link->LastErrorText().empty()) {
+        text += ": " + link->LastErrorText();
+    }
+    return text;
 }

@@ -14,6 +14,7 @@
 #include "QvGen4Types.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -224,3 +225,8 @@ private:
     const bool FPrevious;
     const int FUncaught; // exceptions in flight when the batch began
 };
+
+// An exception's message as the operator reads it (QvGen4ShownText) and, when the link failed,
+// the link's own reason after it:
+// "Ошибка при записи команды в FTPort: usb bulk write failed: LIBUSB_ERROR_NO_DEVICE".
+std::string QvGen4FailureText(const std::exception& E, const TQvGen4& Gen);

@@ -1,5 +1,6 @@
 // The values the program and the command-line tool start the generator with: automatic update
-// off, both channels off, the carrier and every mode's parameters at their working defaults.
+// off, both channels off, the carrier and every mode's parameters at their working defaults (the
+// start-up values of the property table).
 #pragma once
 
 class TQvGen4;

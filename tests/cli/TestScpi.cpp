@@ -1,7 +1,7 @@
 // The SCPI parser, the command table and the session, without sockets: lines in, answers and
 // errors out, frames on a recording link.
-#include "QvCtlPaths.h"
 #include "QvGen4.h"
+#include "QvGen4Params.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
 #include "QvScpiSession.h"
@@ -165,7 +165,7 @@ TEST(ScpiTable, EveryPathRowNamesAPropertyForEachSuffix) {
                 for (char c : row.Path) {
                     name += c != '#' ? std::string(1, c) : seen++ == 0 ? ch : std::to_string(s);
                 }
-                EXPECT_NE(QvCtlFindPath(name), nullptr) << row.Header << " -> " << name;
+                EXPECT_NE(QvGen4FindParam(name), nullptr) << row.Header << " -> " << name;
             }
         }
         EXPECT_NE(row.Help, "") << row.Header;
@@ -325,7 +325,7 @@ TEST_F(ScpiSession, ResetGivesTheStartUpSetUpWithOutputsOff) {
     Ask("*RST");
     TQvGen4 fresh;
     QvGen4ApplyStartValues(fresh);
-    for (const auto& row : QvCtlPaths()) {
+    for (const auto& row : QvGen4Params()) {
         EXPECT_EQ(row.Get(*Gen), row.Get(fresh)) << row.Name;
     }
     // Start-up leaves the sweep top at 0, below the carrier: no setter could bring that back.

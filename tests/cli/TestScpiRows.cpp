@@ -2,8 +2,8 @@
 // a set-then-query round trip through one row cannot see a row wired to the wrong property, so
 // here the property is read through the tool's path of the same name, and every other answer
 // and property must stay as it was.
-#include "QvCtlPaths.h"
 #include "QvGen4.h"
+#include "QvGen4Params.h"
 #include "QvGen4StartValues.h"
 #include "QvRecordingLink.h"
 #include "QvScpiSession.h"
@@ -157,8 +157,8 @@ public:
                 all[f.Header + "?"] = Run(f.Header + "?");
             }
         }
-        for (const auto& p : QvCtlPaths()) {
-            all[p.Name] = QvCtlFormat(p.Type, p.Get(*FGen));
+        for (const auto& p : QvGen4Params()) {
+            all[p.Name] = QvGen4FormatValue(p.Type, p.Get(*FGen));
         }
         return all;
     }
@@ -180,7 +180,7 @@ TEST(ScpiRows, EachRowWritesTheOnePropertyItNames) {
             SCOPED_TRACE(f.Header + " " + c.Value);
             TSession s;
             s.Run(c.Before);
-            const TQvCtlPath* path = QvCtlFindPath(f.Path);
+            const TQvGen4Param* path = QvGen4FindParam(f.Path);
             ASSERT_NE(path, nullptr) << f.Path;
             // The property, its row's answer, and the answers of the other rows that name it.
             std::set<std::string> own = {f.Path, f.Header + "?"};
@@ -195,7 +195,7 @@ TEST(ScpiRows, EachRowWritesTheOnePropertyItNames) {
             ASSERT_NE(before.at(f.Path), c.Model) << "the case must change the property";
             s.Run(f.Header + " " + c.Value);
             EXPECT_EQ(s.Run("SYST:ERR?"), "0,\"No error\"");
-            EXPECT_EQ(QvCtlFormat(path->Type, path->Get(s.Gen())), c.Model) << f.Path;
+            EXPECT_EQ(QvGen4FormatValue(path->Type, path->Get(s.Gen())), c.Model) << f.Path;
             auto after = s.State();
             for (const auto& [name, answer] : after) {
                 if (!own.count(name)) {
@@ -250,9 +250,9 @@ TEST(ScpiRows, NumbersReachTheModelWithTheirExponentAndUnit) {
         TSession s;
         s.Run(c.Line);
         EXPECT_EQ(s.Run("SYST:ERR?"), "0,\"No error\"");
-        const TQvCtlPath* path = QvCtlFindPath(c.Path);
+        const TQvGen4Param* path = QvGen4FindParam(c.Path);
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(QvCtlFormat(path->Type, path->Get(s.Gen())), c.Model);
+        EXPECT_EQ(QvGen4FormatValue(path->Type, path->Get(s.Gen())), c.Model);
     }
 }
 
@@ -343,4 +343,50 @@ TEST(ScpiRows, EachHandlerChangesOnlyWhatItStandsFor) {
             EXPECT_TRUE(covered.count(row.Header)) << row.Header;
         }
     }
+}
+
+// After *RST every query that stands for a setting answers its start-up value, driven from the
+// table: a row with a property answers the property table's start-up value (where the table
+// gives none, what the start-up set-up leaves, as a sweep's top that follows the carrier) and
+// its DEF says the same; a row with handlers answers its StartUp or its DEF. The common
+// commands' registers (*ESE, *SRE) are the status system's, which *RST leaves as they are.
+TEST(ScpiRows, AfterResetEveryQueryAnswersItsStartUpValue) {
+    TSession s;
+    // Away from the start-up set-up first, on both outputs, also in the session's own choices.
+    s.Run("OUTP ON;:OUTP2 ON;:FREQ 3 MHZ;:SOUR2:POW -6;:SOUR2:FSK:TIME3 2 US;:PSK:PHAS2 10;"
+          ":SOUR2:MODE SWE;:AM:SOUR EXT;:SYST:REF:EXT ON;:SYST:REF:MULT 8;:PSK:SYMB 4;"
+          ":TUN:POLL:INT 0.1;:DMEM:RAMP OFF;:SOUR2:TUN:SCAL 3;:DUPL ON");
+    s.Run("*RST");
+    TQvGen4 fresh;
+    QvGen4ApplyStartValues(fresh);
+    int checked = 0;
+    for (const auto& row : QvScpiRows()) {
+        if (!row.Queryable || row.Header.starts_with("*ESE") || row.Header.starts_with("*SRE")) {
+            continue;
+        }
+        const bool hasDef = row.Range && row.Range->Def;
+        for (const TForm& f : Forms(row)) {
+            SCOPED_TRACE(f.Header);
+            std::string expected;
+            if (!row.Path.empty()) {
+                const TQvGen4Param& p = QvGen4Param(f.Path);
+                const auto value = p.Default ? QvGen4DefaultValue(p) : p.Get(fresh);
+                expected = QvScpiAnswer(row, p.Type.Kind, value);
+                if (hasDef) {
+                    EXPECT_EQ(QvScpiFormatNumber(*row.Range->Def), expected) << "DEF";
+                }
+            } else if (row.StartUp) {
+                expected = *row.StartUp;
+            } else if (hasDef) {
+                expected = QvScpiFormatNumber(*row.Range->Def);
+            } else {
+                // A status query (*ESR?, SYSTem:ERRor?): no setting, so no start-up value.
+                EXPECT_FALSE(row.Settable) << "a setting without a start-up answer";
+                continue;
+            }
+            EXPECT_EQ(s.Run(f.Header + "?"), expected);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }

@@ -1,5 +1,6 @@
 #include "QvLFMPage.h"
 
+#include "QvGen4Params.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvSweepDiagram.h"
@@ -170,9 +171,10 @@ void TQvLFMPage::PrepareLFM() {
     const auto fields = TimeFields();
     for (std::size_t i = 0; i < TimeInfo.size(); ++i) {
         const TTimeField& f = TimeInfo[i];
+        const TQvGen4Param& time = QvGen4Param("ChA.LFM.Tinc0"); // µs, as the other three
         const TQvAllowedRange allowed{QString::fromUtf8(f.Caption), Ms,
-                                      TQvGen4::Conv_Value(TQvGen4LFM::TIME_BOT, 1, 1000),
-                                      TQvGen4::Conv_Value(TQvGen4LFM::TIME_TOP, 1, 1000)};
+                                      TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
+                                      TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
         const std::int32_t value = WholeUnits(TQvGen4::Conv_Value(FieldFloat(*fields[i]), 1000, 1));
         FPanel.WriteChecked(
             allowed, value, [&ch, &f](std::int32_t v) { (ch.LFM.*f.Set)(v); },

@@ -1,6 +1,7 @@
 #include "QvXSKPage.h"
 
 #include "QvApplication.h"
+#include "QvGen4Params.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "frameCh.h"
@@ -257,9 +258,10 @@ void TQvXSKPage::ShowXSKPhases() {
 void TQvXSKPage::ApplyXSKTimes() {
     TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
+        const TQvGen4Param& time = QvGen4Param("ChA.DDSMod.T1"); // ns, as the other three
         const TQvAllowedRange allowed{Numbered("T", i), Us,
-                                      TQvGen4::Conv_Value(TQvGen4DDSMod::TIME_BOT, 1, 1000),
-                                      TQvGen4::Conv_Value(TQvGen4DDSMod::TIME_TOP, 1, 1000)};
+                                      TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
+                                      TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
         FPanel.WriteChecked(
             allowed, TQvGen4::Conv_Value(FieldFloat(*edt_xSK_T[i]), 1000, 1),
             [&dds, i](double v) { (dds.*SetT[i])(v); }, [&dds, i] { return (dds.*GetT[i])(); });

@@ -3,6 +3,7 @@
 #include "QvApplication.h"
 #include "QvExtModPage.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Params.h"
 #include "QvIntModPage.h"
 #include "QvLFMPage.h"
 #include "QvLFMdPage.h"
@@ -308,21 +309,25 @@ void TframeCh::ChainPageFocus() {
     }
 }
 
+// The carrier's limits, as the property table gives them for both channels.
 TQvAllowedRange TframeCh::FreqAllowed() {
+    const TQvGen4Param& freq = QvGen4Param("ChA.Frequency"); // kHz
     return {QStringLiteral("Несущая частота"), QStringLiteral("МГц"),
-            TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_BOT, 1, 1000),
-            TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
+            TQvGen4::Conv_Value(freq.Min.value_or(0), 1, 1000),
+            TQvGen4::Conv_Value(freq.Max.value_or(0), 1, 1000)};
 }
 
 TQvAllowedRange TframeCh::AmplAllowed() {
     // Any level down to the smallest positive amplitude is taken: only the top is a limit.
+    const TQvGen4Param& ampl = QvGen4Param("ChA.Amplitude"); // percent of full scale
     return {QStringLiteral("Уровень сигнала"), QStringLiteral("dB"), 0,
-            TQvGen4::Conv_AmplTodB(TQvGen4Channel::AMPL_TOP), false};
+            TQvGen4::Conv_AmplTodB(ampl.Max.value_or(0)), false};
 }
 
 TQvAllowedRange TframeCh::PhaseAllowed() {
-    return {QStringLiteral("Начальная фаза"), QStringLiteral("°"), TQvGen4Channel::PHASE_BOT,
-            TQvGen4Channel::PHASE_TOP};
+    const TQvGen4Param& phase = QvGen4Param("ChA.Phase");
+    return {QStringLiteral("Начальная фаза"), QStringLiteral("°"), phase.Min.value_or(0),
+            phase.Max.value_or(0)};
 }
 
 TframeCh::~TframeCh() = default;

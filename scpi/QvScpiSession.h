@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TQvGen4;
 class TQvGen4UpdateBatch;
@@ -96,7 +97,13 @@ public:
     void SetExternalSource(int Output, bool External);
 
 private:
+    // One command of a line: its row, then its answer or its write. Errors go to the queue; a
+    // command error sets Stop, which drops the rest of the line.
     void Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& Asked, bool& Stop);
+    // The row the header names, or nullptr with the error queued.
+    const TQvScpiRow* Resolve(const TQvScpiCommand& Cmd, std::vector<int>& Suffixes, bool& Stop);
+    std::string Answer(const TQvScpiRow& Row, const TQvScpiCommand& Cmd, TQvScpiContext& Ctx);
+    void Write(const TQvScpiRow& Row, const TQvScpiCommand& Cmd, TQvScpiContext& Ctx);
 
     TQvGen4& FGen;
     TQvScpiHost FHost;

@@ -1,11 +1,9 @@
 #include "QvScpiSession.h"
 
-#include "QvCtlRun.h"
-
-#include "QvCtlPaths.h"
-#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Params.h"
+#include "QvGen4ShownText.h"
 #include "QvGen4StartValues.h"
 #include "QvSetUpFiles.h"
 
@@ -85,17 +83,6 @@ bool ChoiceMatches(const std::string& Name, const std::string& Text) {
         }
     }
     return Text == longForm || Text == shortForm;
-}
-
-std::string ChoiceShort(const std::string& Name) {
-    std::string s;
-    for (char c : Name) {
-        if (std::isupper(static_cast<unsigned char>(c)) ||
-            std::isdigit(static_cast<unsigned char>(c))) {
-            s += c;
-        }
-    }
-    return s;
 }
 
 // MIN, MAX or DEF of a row with a range.
@@ -181,24 +168,64 @@ double Convert(const TQvScpiRow& Row, const TQvScpiParam& P) {
     Throw(QvScpiDataTypeError, "Data type error");
 }
 
-// The path table's row that a row's Path names with these suffixes.
-const TQvCtlPath& PathOf(const TQvScpiRow& Row, const std::vector<int>& Suffixes) {
-    std::string name;
-    std::size_t next = 0;
-    for (char c : Row.Path) {
-        if (c != '#') {
-            name += c;
-            continue;
-        }
-        const int s = next < Suffixes.size() ? Suffixes[next] : 1;
-        name += next == 0 ? (s == 2 ? "B" : "A") : std::to_string(s);
-        ++next;
-    }
-    const TQvCtlPath* path = QvCtlFindPath(name);
+// The property that a row's Path names with these suffixes.
+const TQvGen4Param& PathOf(const TQvScpiRow& Row, const std::vector<int>& Suffixes) {
+    const std::string name = QvScpiPathName(Row, Suffixes);
+    const TQvGen4Param* path = QvGen4FindParam(name);
     if (!path) {
         Throw(QvScpiExecutionError, "Execution error; no property " + name);
     }
     return *path;
+}
+
+// The parameter of a command that sets: none, or the one the row takes.
+std::optional<TQvScpiParam> TheParameter(const TQvScpiRow& Row, const TQvScpiCommand& Cmd) {
+    if (Row.Arg == TQvScpiArg::None) {
+        if (!Cmd.Params.empty()) {
+            Throw(QvScpiParamNotAllowed, "Parameter not allowed");
+        }
+        return std::nullopt;
+    }
+    if (Cmd.Params.empty()) {
+        Throw(QvScpiMissingParam, "Missing parameter");
+    }
+    if (Cmd.Params.size() > 1) {
+        Throw(QvScpiParamNotAllowed, "Parameter not allowed; one parameter only");
+    }
+    return Cmd.Params[0];
+}
+
+// Guarded rows, and rows whose handler has no setter to decide, refuse a number outside the
+// row's range before anything changes.
+void CheckRange(const TQvScpiRow& Row, double Value) {
+    if (!(Row.Guard || Row.Set) || !Row.Range || Row.Arg != TQvScpiArg::Number) {
+        return;
+    }
+    if ((Row.Range->Min && Value < *Row.Range->Min) ||
+        (Row.Range->Max && Value > *Row.Range->Max)) {
+        Throw(QvScpiDataOutOfRange, OutOfRange(Row));
+    }
+}
+
+// A number of the row as a value of the property's kind, in the model's unit.
+TQvGen4Value ModelValue(const TQvScpiRow& Row, const TQvGen4Param& Path, double Value) {
+    const double model = Value * Row.Scale;
+    switch (Path.Type.Kind) {
+    case TQvGen4Kind::Bool:
+        return Value != 0;
+    case TQvGen4Kind::Int: {
+        const double whole = std::nearbyint(model);
+        if (!(std::fabs(whole) <= std::numeric_limits<std::int32_t>::max())) {
+            Throw(QvScpiDataOutOfRange, OutOfRange(Row));
+        }
+        return static_cast<std::int64_t>(whole);
+    }
+    case TQvGen4Kind::Double:
+        return WithoutResidue(model);
+    case TQvGen4Kind::Enum:
+        return static_cast<std::int64_t>(Value);
+    }
+    return Value;
 }
 
 // The length of the UTF-8 sequence at the start of Text that is printable text; 0 for a byte
@@ -372,13 +399,13 @@ void TQvScpiSession::ReportFailure(const std::exception& E) {
         if (dynamic_cast<const std::bad_alloc*>(&E)) {
             PushOutOfMemory();
         } else if (dynamic_cast<const EQvGen4InOutError*>(&E)) {
-            PushError(QvScpiFileFailure, QvCtlModelText(E.what()));
+            PushError(QvScpiFileFailure, QvGen4ShownText(E.what()));
         } else if (dynamic_cast<const EQvGen4OutOfResources*>(&E)) {
-            PushError(QvScpiNoResources, QvCtlModelText(E.what()));
+            PushError(QvScpiNoResources, QvGen4ShownText(E.what()));
         } else if (dynamic_cast<const EQvGen4Error*>(&E)) {
-            PushError(QvScpiDeviceFailure, QvCtlFailureText(E, FGen));
+            PushError(QvScpiDeviceFailure, QvGen4FailureText(E, FGen));
         } else {
-            PushError(QvScpiExecutionError, "Execution error; " + QvCtlModelText(E.what()));
+            PushError(QvScpiExecutionError, "Execution error; " + QvGen4ShownText(E.what()));
         }
     } catch (const std::bad_alloc&) {
         PushOutOfMemory(); // no memory for the message
@@ -544,119 +571,76 @@ std::optional<std::string> TQvScpiSession::Execute(std::string_view Line) {
     return std::optional<std::string>(std::move(answers));
 }
 
-void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& Asked, bool& Stop) {
-    std::vector<int> suffixes;
+const TQvScpiRow* TQvScpiSession::Resolve(const TQvScpiCommand& Cmd, std::vector<int>& Suffixes,
+                                          bool& Stop) {
     bool suffixError = false;
-    const TQvScpiRow* row = QvScpiFind(Cmd, suffixes, suffixError);
+    const TQvScpiRow* row = QvScpiFind(Cmd, Suffixes, suffixError);
     if (!row) {
         PushError(QvScpiUndefinedHeader, "Undefined header");
         Stop = true; // a command error discards the rest of the line
-        return;
+        return nullptr;
     }
     if (suffixError) {
         PushError(QvScpiSuffixOutOfRange, "Header suffix out of range");
         Stop = true;
+        return nullptr;
+    }
+    return row;
+}
+
+std::string TQvScpiSession::Answer(const TQvScpiRow& Row, const TQvScpiCommand& Cmd,
+                                   TQvScpiContext& Ctx) {
+    // HEADER? MIN, MAX or DEF: the row's range, not the model.
+    if (Cmd.Params.size() == 1 && Cmd.Params[0].Kind == TQvScpiParamKind::Char &&
+        Row.Arg == TQvScpiArg::Number && Row.Range) {
+        const auto v = RangeValue(Row, Cmd.Params[0].Text);
+        if (!v) {
+            Throw(QvScpiIllegalParamValue, "Illegal parameter value; " + Cmd.Params[0].Text);
+        }
+        return QvScpiFormatNumber(*v);
+    }
+    if (!Cmd.Params.empty()) {
+        Throw(QvScpiParamNotAllowed, "Parameter not allowed");
+    }
+    if (Row.Query) {
+        return Row.Query(Ctx);
+    }
+    const TQvGen4Param& path = PathOf(Row, Ctx.Suffixes);
+    return QvScpiAnswer(Row, path.Type.Kind, path.Get(FGen));
+}
+
+void TQvScpiSession::Write(const TQvScpiRow& Row, const TQvScpiCommand& Cmd, TQvScpiContext& Ctx) {
+    const std::optional<TQvScpiParam> param = TheParameter(Row, Cmd);
+    const double value = param ? Convert(Row, *param) : 0;
+    CheckRange(Row, value);
+    if (Row.Set) {
+        Row.Set(Ctx, param, value);
+        return;
+    }
+    // The property's setter decides; a value it refuses or adjusts is out of range.
+    const TQvGen4Param& path = PathOf(Row, Ctx.Suffixes);
+    const TQvGen4Value wanted = ModelValue(Row, path, value);
+    BeginWrite();
+    path.Set(FGen, wanted);
+    if (path.Get(FGen) != wanted) {
+        Throw(QvScpiDataOutOfRange, OutOfRange(Row));
+    }
+}
+
+void TQvScpiSession::Run(const TQvScpiCommand& Cmd, std::string& Answers, bool& Asked, bool& Stop) {
+    std::vector<int> suffixes;
+    const TQvScpiRow* row = Resolve(Cmd, suffixes, Stop);
+    if (!row) {
         return;
     }
     TQvScpiContext ctx{*this, FGen, suffixes};
     try {
         if (Cmd.Query) {
-            std::string answer;
-            if (Cmd.Params.size() == 1 && Cmd.Params[0].Kind == TQvScpiParamKind::Char &&
-                row->Arg == TQvScpiArg::Number && row->Range) {
-                const auto v = RangeValue(*row, Cmd.Params[0].Text);
-                if (!v) {
-                    Throw(QvScpiIllegalParamValue,
-                          "Illegal parameter value; " + Cmd.Params[0].Text);
-                }
-                answer = QvScpiFormatNumber(*v);
-            } else if (!Cmd.Params.empty()) {
-                Throw(QvScpiParamNotAllowed, "Parameter not allowed");
-            } else if (row->Query) {
-                answer = row->Query(ctx);
-            } else {
-                const TQvCtlPath& path = PathOf(*row, suffixes);
-                const TQvCtlValue v = path.Get(FGen);
-                switch (path.Type.Kind) {
-                case TQvCtlKind::Bool:
-                    answer = std::get<bool>(v) ? "1" : "0";
-                    for (const auto& c : row->Choices) { // a choice of two: INT or EXT
-                        if (c.Value == (std::get<bool>(v) ? 1 : 0)) {
-                            answer = ChoiceShort(c.Name);
-                        }
-                    }
-                    break;
-                case TQvCtlKind::Int:
-                    answer = QvScpiFormatNumber(static_cast<double>(std::get<std::int64_t>(v)) /
-                                                row->Scale);
-                    break;
-                case TQvCtlKind::Double:
-                    answer = QvScpiFormatNumber(std::get<double>(v) / row->Scale);
-                    break;
-                case TQvCtlKind::Enum:
-                    answer = std::to_string(std::get<std::int64_t>(v));
-                    for (const auto& c : row->Choices) {
-                        if (c.Value == std::get<std::int64_t>(v)) {
-                            answer = ChoiceShort(c.Name);
-                        }
-                    }
-                    break;
-                }
-            }
+            const std::string answer = Answer(*row, Cmd, ctx);
             Answers += (Asked ? ";" : "") + answer;
             Asked = true;
-            return;
-        }
-        std::optional<TQvScpiParam> param;
-        if (row->Arg == TQvScpiArg::None) {
-            if (!Cmd.Params.empty()) {
-                Throw(QvScpiParamNotAllowed, "Parameter not allowed");
-            }
-        } else if (Cmd.Params.empty()) {
-            Throw(QvScpiMissingParam, "Missing parameter");
-        } else if (Cmd.Params.size() > 1) {
-            Throw(QvScpiParamNotAllowed, "Parameter not allowed; one parameter only");
         } else {
-            param = Cmd.Params[0];
-        }
-        const double value = param ? Convert(*row, *param) : 0;
-        // Guarded rows, and rows whose handler has no setter to decide.
-        if ((row->Guard || row->Set) && row->Range && row->Arg == TQvScpiArg::Number) {
-            if ((row->Range->Min && value < *row->Range->Min) ||
-                (row->Range->Max && value > *row->Range->Max)) {
-                Throw(QvScpiDataOutOfRange, OutOfRange(*row));
-            }
-        }
-        if (row->Set) {
-            row->Set(ctx, param, value);
-            return;
-        }
-        const TQvCtlPath& path = PathOf(*row, suffixes);
-        TQvCtlValue wanted;
-        const double model = value * row->Scale;
-        switch (path.Type.Kind) {
-        case TQvCtlKind::Bool:
-            wanted = value != 0;
-            break;
-        case TQvCtlKind::Int: {
-            const double whole = std::nearbyint(model);
-            if (!(std::fabs(whole) <= std::numeric_limits<std::int32_t>::max())) {
-                Throw(QvScpiDataOutOfRange, OutOfRange(*row));
-            }
-            wanted = static_cast<std::int64_t>(whole);
-            break;
-        }
-        case TQvCtlKind::Double:
-            wanted = WithoutResidue(model);
-            break;
-        case TQvCtlKind::Enum:
-            wanted = static_cast<std::int64_t>(value);
-            break;
-        }
-        BeginWrite();
-        path.Set(FGen, wanted);
-        if (path.Get(FGen) != wanted) {
-            Throw(QvScpiDataOutOfRange, OutOfRange(*row));
+            Write(*row, Cmd, ctx);
         }
     } catch (const TQvScpiError& e) {
         PushError(e.Code, e.Message);

@@ -4,11 +4,13 @@
 //
 // A header is written in SCPI notation: upper-case letters are the short form, [] an optional
 // node, '#' a numeric suffix (the first one the output 1|2, a second one a symbol 1..4).
-// Most rows name a property of the command-line tool's path table ("Ch#.LFM.Tinc0", '#' taking
-// the suffixes in order), so a write goes through the same setter as `qvgen4ctl` and the GUI use;
-// the rest have handlers of their own.
+// Most rows name a property of the model's property table ("Ch#.LFM.Tinc0", '#' taking the
+// suffixes in order): a write goes through the same setter as `qvgen4ctl` and the GUI use, and
+// the row's unit, range and start-up value come from that table. The rest have handlers of their
+// own.
 #pragma once
 
+#include "QvGen4Value.h"
 #include "QvScpiParser.h"
 
 #include <cstdint>
@@ -28,9 +30,10 @@ enum class TQvScpiArg { None, Number, Bool, Choice, String };
 enum class TQvScpiUnit { None, Hertz, Second, Decibel, Degree, Percent };
 
 struct TQvScpiRange {
-    std::optional<double> Min, Max; // in the row's unit; MIN and MAX give them
-    std::optional<double> Def;      // the start-up value; DEF gives it
-    std::string Note;               // said after the range in docs and in error -222
+    std::optional<double> Min = std::nullopt; // in the row's unit; MIN and MAX give them
+    std::optional<double> Max = std::nullopt;
+    std::optional<double> Def = std::nullopt; // the start-up value; DEF gives it
+    std::string Note = {};                    // said after the range in docs and in error -222
 };
 
 // A choice of character data and the model value it stands for (an enumerator or a boolean).
@@ -48,24 +51,33 @@ struct TQvScpiContext {
     int Output() const { return Suffixes.empty() ? 1 : Suffixes[0]; }
 };
 
+// Handlers of a row without Path. A setter gets the parameter already checked against the row's
+// Arg (Number: in the row's unit; Bool: 0 or 1; Choice: the choice's Value; None: nothing).
+using TQvScpiSetter =
+    std::function<void(TQvScpiContext&, const std::optional<TQvScpiParam>&, double)>;
+using TQvScpiGetter = std::function<std::string(TQvScpiContext&)>;
+
 struct TQvScpiRow {
-    std::string Header;
+    std::string Header = {};
+    // A row with a Path takes Arg, Unit, Scale and the range's numbers from the property table;
+    // it gives only the range's Note.
     TQvScpiArg Arg = TQvScpiArg::None;
     TQvScpiUnit Unit = TQvScpiUnit::None;
-    std::optional<TQvScpiRange> Range;
-    std::vector<TQvScpiChoice> Choices;
+    std::optional<TQvScpiRange> Range = std::nullopt;
+    std::vector<TQvScpiChoice> Choices = {};
     bool Settable = true;
     bool Queryable = true;
-    std::string Path; // a property of the path table, or empty when the handlers below act
-    double Scale = 1; // property value = wire value * Scale
+    std::string Path = {}; // a property of the table, or empty when the handlers below act
+    double Scale = 1;      // property value = wire value * Scale
     // The session checks Range before the setter runs: for rows with handlers, and for a limit
     // the model itself does not check. Otherwise the setter decides and the range only explains.
     bool Guard = false;
-    std::string Help;
-    // Handlers of a row without Path. Set gets the parameter already checked against Arg
-    // (Number: in the row's unit; Bool: 0 or 1; Choice: the choice's Value; None: nothing).
-    std::function<void(TQvScpiContext&, const std::optional<TQvScpiParam>&, double)> Set;
-    std::function<std::string(TQvScpiContext&)> Query;
+    std::string Help = {};
+    // What the query answers right after *RST, for a row with handlers that stands for a setting
+    // (a row with a Path answers its property's start-up value; a status query has none).
+    std::optional<std::string> StartUp = std::nullopt;
+    TQvScpiSetter Set = nullptr;
+    TQvScpiGetter Query = nullptr;
 };
 
 // Every row, in the order docs/scpi.md lists them.
@@ -75,6 +87,14 @@ const std::vector<TQvScpiRow>& QvScpiRows();
 // A suffix out of its range (output 1|2, symbol 1..4) fails with -114 in SuffixError.
 const TQvScpiRow* QvScpiFind(const TQvScpiCommand& Cmd, std::vector<int>& Suffixes,
                              bool& SuffixError);
+
+// The property a row's Path names with these suffixes ('#' of the output: A or B, of a symbol: its
+// number; 1 where one is missing): "ChB.DDSMod.T3".
+std::string QvScpiPathName(const TQvScpiRow& Row, const std::vector<int>& Suffixes);
+
+// A property's value as the row's query answers it: a number in the row's unit, 1 or 0, or the
+// short form of a choice.
+std::string QvScpiAnswer(const TQvScpiRow& Row, TQvGen4Kind Kind, const TQvGen4Value& Value);
 
 // The command table as Markdown: the text of docs/scpi.md.
 std::string QvScpiMarkdown();

@@ -1,6 +1,6 @@
-// Values of the command-line tool as text: parsing an assignment's right-hand side and printing a
-// property for `show`. Every property of the model is one of four kinds; enumerations are written
-// by their enumerator names.
+// A property's value of any kind, and the same value as text: the command-line tool reads an
+// assignment's right-hand side and prints `show` with it. Every property of the model is one of
+// four kinds; enumerations are written by their enumerator names.
 #pragma once
 
 #include "QvGen4Types.h"
@@ -16,20 +16,20 @@
 #include <variant>
 
 // Booleans, integers (and enumerations, by their numeric value) and doubles.
-using TQvCtlValue = std::variant<bool, std::int64_t, double>;
+using TQvGen4Value = std::variant<bool, std::int64_t, double>;
 
-enum class TQvCtlKind { Bool, Int, Double, Enum };
+enum class TQvGen4Kind { Bool, Int, Double, Enum };
 
-struct TQvCtlType {
-    TQvCtlKind Kind;
+struct TQvGen4ValueType {
+    TQvGen4Kind Kind;
     // Enumerator names by value (Enum only); values run from 0 without gaps.
     std::span<const std::string_view> Names;
 };
 
 // Enumerator names of the model's enumerations, indexed by value.
-template <class E> struct TQvCtlEnumNames;
+template <class E> struct TQvGen4EnumNames;
 
-template <> struct TQvCtlEnumNames<TQvGen4ModesCommon> {
+template <> struct TQvGen4EnumNames<TQvGen4ModesCommon> {
     static constexpr std::array<std::string_view, 9> Names{"QGMdC_off",
                                                            "QGMdC_gen",
                                                            "QGMdC_tuning",
@@ -40,35 +40,35 @@ template <> struct TQvCtlEnumNames<TQvGen4ModesCommon> {
                                                            "QGMdC_LFM",
                                                            "QGMdC_DDSMod"};
 };
-template <> struct TQvCtlEnumNames<TQvGen4AFPModes> {
+template <> struct TQvGen4EnumNames<TQvGen4AFPModes> {
     static constexpr std::array<std::string_view, 3> Names{"QGAFPms_freq", "QGAFPms_ampl",
                                                            "QGAFPms_phase"};
 };
-template <> struct TQvCtlEnumNames<TQvGen4DDSmodModes> {
+template <> struct TQvGen4EnumNames<TQvGen4DDSmodModes> {
     static constexpr std::array<std::string_view, 3> Names{"QGTMs_BxSK", "QGTMs_QxSK",
                                                            "QGTMs_User"};
 };
 
-template <> struct TQvCtlEnumNames<TMathFuncsTypes> {
+template <> struct TQvGen4EnumNames<TMathFuncsTypes> {
     static constexpr std::array<std::string_view, 3> Names{"QMFT_sin", "QMFT_triangle",
                                                            "QMFT_rect"};
 };
 
 // The kind of a model type, and its names for an enumeration.
-template <class T> TQvCtlType QvCtlTypeOf() {
+template <class T> TQvGen4ValueType QvGen4TypeOf() {
     if constexpr (std::is_same_v<T, bool>) {
-        return {TQvCtlKind::Bool, {}};
+        return {TQvGen4Kind::Bool, {}};
     } else if constexpr (std::is_enum_v<T>) {
-        return {TQvCtlKind::Enum, TQvCtlEnumNames<T>::Names};
+        return {TQvGen4Kind::Enum, TQvGen4EnumNames<T>::Names};
     } else if constexpr (std::is_integral_v<T>) {
-        return {TQvCtlKind::Int, {}};
+        return {TQvGen4Kind::Int, {}};
     } else {
         static_assert(std::is_floating_point_v<T>, "a property of an unexpected type");
-        return {TQvCtlKind::Double, {}};
+        return {TQvGen4Kind::Double, {}};
     }
 }
 
-template <class T> TQvCtlValue QvCtlToValue(T Value) {
+template <class T> TQvGen4Value QvGen4ToValue(T Value) {
     if constexpr (std::is_same_v<T, bool>) {
         return Value;
     } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
@@ -78,8 +78,8 @@ template <class T> TQvCtlValue QvCtlToValue(T Value) {
     }
 }
 
-// The inverse of QvCtlToValue for a value that QvCtlParse made for the same type.
-template <class T> T QvCtlFromValue(const TQvCtlValue& Value) {
+// The inverse of QvGen4ToValue for a value that QvGen4ParseValue made for the same type.
+template <class T> T QvGen4FromValue(const TQvGen4Value& Value) {
     if constexpr (std::is_same_v<T, bool>) {
         return std::get<bool>(Value);
     } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
@@ -91,11 +91,11 @@ template <class T> T QvCtlFromValue(const TQvCtlValue& Value) {
 
 // Reads Text as a value of Type: `true`/`false`, a decimal integer within 32 bits, a finite
 // number with "." as decimal point, or an enumerator name. Empty when Text is none of these.
-std::optional<TQvCtlValue> QvCtlParse(const TQvCtlType& Type, std::string_view Text);
+std::optional<TQvGen4Value> QvGen4ParseValue(const TQvGen4ValueType& Type, std::string_view Text);
 
-// Prints Value of Type the way QvCtlParse reads it back. Doubles take the shortest fixed-notation
-// form that reads back to the same value.
-std::string QvCtlFormat(const TQvCtlType& Type, const TQvCtlValue& Value);
+// Prints Value of Type the way QvGen4ParseValue reads it back. Doubles take the shortest
+// fixed-notation form that reads back to the same value.
+std::string QvGen4FormatValue(const TQvGen4ValueType& Type, const TQvGen4Value& Value);
 
 // Shortest fixed notation of a double that reads back exactly (1000, 0.0005, 200000).
-std::string QvCtlFormatDouble(double Value);
+std::string QvGen4FormatDouble(double Value);
