@@ -3,21 +3,27 @@
 // channels.
 #pragma once
 
-#include <QWidget>
+#include "QvModePage.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class TframeCh;
 
-class TQvExtModPage final : public QWidget {
+class TQvExtModPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvExtModPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
 
     // Start of the panel: the two input options are channel A's; the range list and its caption
     // follow the parameter shown.
-    void InitPage();
+    void InitPage() override;
+    // Channel A: the plain input, the sum of inputs 1 and 2, or input 1 for both channels, as
+    // the options say. Channel B takes its plain input unless it follows channel A's input 1.
+    void SetChannelMode() override;
+    void WriteChannel() override;
+    void ShowChannel(TQvGen4ModesCommon Mode) override;
+    // The options follow the mode the channel runs.
+    void Refresh() override;
 
     // Write pass in external modulation: the parameter, then its range.
     void ApplyExtModParams();
@@ -43,6 +49,4 @@ public:
 
 private:
     void ShowInput2Row();
-
-    TframeCh& Panel;
 };

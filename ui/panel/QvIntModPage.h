@@ -6,8 +6,7 @@
 
 #include "QvGen4Types.h"
 #include "QvMathFun.h"
-
-#include <QWidget>
+#include "QvModePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,13 +14,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TframeCh;
 class TQvGen4IntModulation;
 
-class TQvIntModPage final : public QWidget {
+class TQvIntModPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvIntModPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
 
     // Items of cmbBox_IntModBy (frequency first, unlike the other pages).
     enum TParamItem : int { ItemFreq = 0, ItemPhase = 1, ItemAmpl = 2 };
@@ -32,7 +30,15 @@ public:
 
     // Start of the panel: the options of the panel's channel, the captions and the coefficient
     // field follow the page's items.
-    void InitPage();
+    void InitPage() override;
+    // The memory chosen decides the mode: the microcontroller's (internal modulation) or the
+    // synthesizer's own (the keying object's user table).
+    void SetChannelMode() override;
+    void WriteChannel() override;
+    void ShowChannel(TQvGen4ModesCommon Mode) override;
+    // The readings count in use; channel B in the same internal modulation as A shows A's table.
+    void Refresh() override;
+    void ShowRunning() override;
 
     // Write passes: microcontroller memory, then back into the page.
     void ApplyIntModParams();
@@ -79,5 +85,5 @@ private:
     // The coefficient row's visibility and caption for the waveform item.
     void ShowShapeRow();
 
-    TframeCh& Panel;
+    bool FFollowsDuplex = false; // the page shows channel A's table
 };

@@ -4,7 +4,7 @@
 // write pass of the panel; the fields are written by that pass (ApplyXSKParams).
 #pragma once
 
-#include <QWidget>
+#include "QvModePage.h"
 
 #include <array>
 
@@ -14,12 +14,18 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TframeCh;
 
-class TQvXSKPage final : public QWidget {
+class TQvXSKPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvXSKPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
+
+    // The keying rows' captions, units and masks for the radio group's item, and the times.
+    void InitPage() override;
+    // The keying program; the write refines it (frequency or phase, two or four symbols).
+    void SetChannelMode() override;
+    void WriteChannel() override;                       // ApplyXSKParams
+    void ShowChannel(TQvGen4ModesCommon Mode) override; // ShowXSK
 
     // Items of radGr_xSKmode.
     enum TItem : int { ItemBFSK = 0, ItemQFSK = 1, ItemBPSK = 2, ItemQPSK = 3 };
@@ -59,6 +65,4 @@ public:
 private:
     // The rows of symbols 3 and 4, hidden in two-symbol keying.
     void ShowFourRows(bool Shown);
-
-    TframeCh& FPanel;
 };
