@@ -36,11 +36,11 @@ public:
     void cmbBox_ExtModByPropertiesChange();
     void chBox_ExtModA12PropertiesChange(QCheckBox* Sender);
 
-    QComboBox* cmbBox_ExtModBy;
-    QLabel* lblExtMod_ParamDeep;
-    QComboBox* cmbBox_ExtModScale;
-    QCheckBox* chBox_ExtModA12;
-    QCheckBox* chBox_ExtModAB1;
+    QComboBox* cmbBox_ExtModBy;    // the carrier parameter modulated
+    QLabel* lblExtMod_ParamDeep;   // caption of the range, after the parameter
+    QComboBox* cmbBox_ExtModScale; // the depth range of input 1
+    QCheckBox* chBox_ExtModA12;    // channel A: the sum of inputs 1 and 2
+    QCheckBox* chBox_ExtModAB1;    // channel A: input 1 modulates both channels
     // With the sum of inputs 1 and 2, the depth of input 2: the frame of that modulation carries
     // it as channel B's depth, so it is written to channel B's external modulation whatever B
     // does (B is off while A sums its inputs).

@@ -62,21 +62,21 @@ public:
     // The parameter of an item of cmbBox_IntModBy.
     static TQvGen4AFPModes TypeOfItem(int Item);
 
-    QComboBox* cmbBox_IntModBy;
-    QComboBox* cmbBox_IntModFunc;
-    QCheckBox* chBox_IntModDuplexAB;
-    QLineEdit* edt_IntModFm;
-    QLabel* lblIntMod_ParamDeep;
-    QLineEdit* edtIntMod_DeepParam;
-    QLabel* lblIntMod_ParamDeepDim;
-    QLabel* lblIntMod_OffDuty;
-    QLineEdit* edtIntMod_OffDuty;
-    QGroupBox* grBox_IntModRds;
-    QRadioButton* rdBtnIntMod_ramMK;
-    QRadioButton* rdBtnIntMod_ramDDS;
-    QLabel* lblIntMod_RdsCnt;
-    QLabel* lblIntMod_RdsCntMin;
-    QLineEdit* edtIntMod_RdsCntMin;
+    QComboBox* cmbBox_IntModBy;       // the carrier parameter modulated
+    QComboBox* cmbBox_IntModFunc;     // the modulating waveform
+    QCheckBox* chBox_IntModDuplexAB;  // channel A: channel B runs the same modulation
+    QLineEdit* edt_IntModFm;          // modulation frequency, kHz
+    QLabel* lblIntMod_ParamDeep;      // caption of the depth (deviation), after the parameter
+    QLineEdit* edtIntMod_DeepParam;   // the depth, in the parameter's unit
+    QLabel* lblIntMod_ParamDeepDim;   // the depth's unit
+    QLabel* lblIntMod_OffDuty;        // caption of the shape field (coefficient or ratio)
+    QLineEdit* edtIntMod_OffDuty;     // the waveform's shape coefficient or ratio
+    QGroupBox* grBox_IntModRds;       // "Отсчеты": where the readings are kept, how many
+    QRadioButton* rdBtnIntMod_ramMK;  // readings in the microcontroller memory
+    QRadioButton* rdBtnIntMod_ramDDS; // readings in the synthesizer memory
+    QLabel* lblIntMod_RdsCnt;         // the readings count in use
+    QLabel* lblIntMod_RdsCntMin;      // "Минимум"
+    QLineEdit* edtIntMod_RdsCntMin;   // synthesizer memory: the least readings count
 
 private:
     // A triangle's coefficient, or a rectangle's ratio (the reciprocal of its coefficient).

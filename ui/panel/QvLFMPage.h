@@ -47,16 +47,16 @@ public:
     static std::int32_t WholeUnits(double Value);
 
     QGroupBox* grBox_LFMm;
-    QWidget* Panel1;
-    TQvSweepDiagram* Image1;
-    QLabel* Label1; // "F, МГц"
-    QLabel* Label2; // "T, мс"
-    QLineEdit* edtLFM_freqTop;
-    QLineEdit* edtLFM_freqBot;
-    QLineEdit* edtLFM_incT0;
-    QLineEdit* edtLFM_incT1;
-    QLineEdit* edtLFM_decT0;
-    QLineEdit* edtLFM_decT1;
+    QWidget* Panel1;           // holds the diagram
+    TQvSweepDiagram* Image1;   // the sweep diagram with the fields on it
+    QLabel* Label1;            // "F, МГц"
+    QLabel* Label2;            // "T, мс"
+    QLineEdit* edtLFM_freqTop; // upper frequency, MHz
+    QLineEdit* edtLFM_freqBot; // lower frequency, MHz
+    QLineEdit* edtLFM_incT0;   // rise time, ms
+    QLineEdit* edtLFM_incT1;   // time at the upper frequency, ms
+    QLineEdit* edtLFM_decT0;   // fall time, ms
+    QLineEdit* edtLFM_decT1;   // time at the lower frequency, ms
 
 private:
     std::array<QLineEdit*, 4> TimeFields() const;

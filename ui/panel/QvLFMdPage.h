@@ -34,10 +34,10 @@ public:
     void ShowDiagram();
 
     QGroupBox* grBox_LFMd;
-    QWidget* Panel2;
-    TQvSweepDiagram* Image2;
-    QLabel* Label3; // "ΔF, МГц"
-    QLineEdit* edtLFM_freqDelta;
+    QWidget* Panel2;             // holds the diagram
+    TQvSweepDiagram* Image2;     // both channels' sweeps
+    QLabel* Label3;              // "ΔF, МГц"
+    QLineEdit* edtLFM_freqDelta; // the offset ΔF, MHz
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -33,10 +33,10 @@ public:
     void cmbBox_TunerByPropertiesChange();
     void edtADCvalueButtonClick();
 
-    QComboBox* cmbBox_TunerBy;
-    QComboBox* cmbBox_TunerScale;
-    QLabel* lblADCparam;
-    QLineEdit* edtADCvalue;
+    QComboBox* cmbBox_TunerBy;    // the carrier parameter tuned
+    QComboBox* cmbBox_TunerScale; // how far the ADC input moves it
+    QLabel* lblADCparam;          // caption of the reading: the parameter tuned
+    QLineEdit* edtADCvalue;       // the reading, in the parameter's unit (read-only)
     // The button inside edtADCvalue; Space in the field presses it as well.
     QAction* actADCvalueButton;
 };

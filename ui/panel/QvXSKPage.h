@@ -51,16 +51,16 @@ public:
     void ChBox_xSKUseExtTimesPropertiesChange();
 
     QGroupBox* grBox_xSK;
-    QGroupBox* radGr_xSKmode;
-    QButtonGroup* radGr_xSKmodeButtons;
-    std::array<QRadioButton*, 4> rdBtn_xSK{};
-    std::array<QLabel*, 4> lbl_xSK_p{};
-    std::array<QLineEdit*, 4> edt_xSK_p{};
-    std::array<QLabel*, 4> lbl_xSK_pdim{};
-    std::array<QLabel*, 4> lbl_xSK_T{};
-    std::array<QLineEdit*, 4> edt_xSK_T{};
-    std::array<QLabel*, 4> lbl_xSK_Tdim{};
-    QCheckBox* ChBox_xSKUseExtTimes;
+    QGroupBox* radGr_xSKmode;                 // the keying kind: BFSK, QFSK, BPSK, QPSK
+    QButtonGroup* radGr_xSKmodeButtons;       // its buttons, with the ids of TItem
+    std::array<QRadioButton*, 4> rdBtn_xSK{}; // by TItem
+    std::array<QLabel*, 4> lbl_xSK_p{};       // symbol captions: F1… or Ph1…
+    std::array<QLineEdit*, 4> edt_xSK_p{};    // symbols: frequency (MHz) or phase (°)
+    std::array<QLabel*, 4> lbl_xSK_pdim{};    // the symbols' unit
+    std::array<QLabel*, 4> lbl_xSK_T{};       // T1…T4
+    std::array<QLineEdit*, 4> edt_xSK_T{};    // each symbol's time, µs
+    std::array<QLabel*, 4> lbl_xSK_Tdim{};    // "мкс"
+    QCheckBox* ChBox_xSKUseExtTimes;          // the external inputs switch the symbols instead
 
 private:
     // The rows of symbols 3 and 4, hidden in two-symbol keying.

@@ -103,15 +103,15 @@ public:
     // colour.
     TQvEdStyle cxEdStyle_Channel;
 
-    QAction* actCh_SetMode;
-    QCheckBox* chBox_ChOpen;
-    QGroupBox* grBoxChParams;
-    QGroupBox* GrpBox_Sinus;
-    QLineEdit* edtFreq;
-    QComboBox* edtAmpl;
-    QLineEdit* edtPhase;
-    QLabel* lblChMode;
-    QComboBox* cmbBoxChMode;
+    QAction* actCh_SetMode;   // the channel's output on or off (checked: on)
+    QCheckBox* chBox_ChOpen;  // the action's face, captioned with the channel's name
+    QGroupBox* grBoxChParams; // everything below the switch, in the panel's colour
+    QGroupBox* GrpBox_Sinus;  // the carrier: frequency, level, starting phase
+    QLineEdit* edtFreq;       // carrier frequency, MHz
+    QComboBox* edtAmpl;       // signal level, dB (editable, with a list of usual levels)
+    QLineEdit* edtPhase;      // starting phase, degrees
+    QLabel* lblChMode;        // "Режим"
+    QComboBox* cmbBoxChMode;  // the mode selector (items: TModeItem)
     // One page per TPage; the mode pages are found by their object names (tabSh_Tuner, …).
     QStackedWidget* pgCtrlChModes;
 
