@@ -410,7 +410,12 @@ TQvAllowedRange TframeCh::PhaseAllowed() {
             TQvGen4Channel::PHASE_TOP};
 }
 
-TframeCh::~TframeCh() = default;
+TframeCh::~TframeCh() {
+    // The pages work through the context, which goes with the panel's members: they go first.
+    for (TQvModePage* page : FModePages) {
+        delete page;
+    }
+}
 
 bool TframeCh::IsChannelA() const {
     return &Channel == &DM.QvGen.ChA;
@@ -506,6 +511,8 @@ void TframeCh::CheckFields() const {
 }
 
 void TframeCh::ApplyToChannel() {
+    // A pass that comes before the window completed the panel builds the pages (and runs their
+    // first handlers) before it reads anything.
     ModePages();
     // Every field is read and converted before anything is written: a field with no number stops
     // the pass with the model and the instrument as they were.
@@ -705,7 +712,6 @@ void TframeCh::EnableSineEdits(bool Enabled) {
 }
 
 void TframeCh::ShowModePage() {
-    ModePages();
     pgCtrlChModes->setCurrentIndex(PageOfItem(cmbBoxChMode->currentIndex()));
     if (OnChSetMode) {
         OnChSetMode(*this);
