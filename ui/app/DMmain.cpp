@@ -526,7 +526,7 @@ void TDMmain::OpenHelpPage(const QString& Page) {
         // Nowhere to be found: the browser then names the place an uninstalled copy expects.
         dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
     }
-    OpenUrl(QUrl::fromLocalFile(QDir(dir).filePath(Page)));
+    OpenUrl(QUrl::fromLocalFile(QvHelpFile(dir, Page, QvUiLanguage())));
 }
 
 void TDMmain::OpenUrl(const QUrl& Url) const {
