@@ -141,7 +141,7 @@ public:
     }
     TQvModePage& Page(TPage Index) override { return FPanel.PageAt(Index); }
     const TQvModePage* OtherPanelPage(TPage Index) const override {
-        const TframeCh* other = FPanel.IsChannelA() ? FPanel.DM.FrameChB : FPanel.DM.FrameChA;
+        const TframeCh* other = FPanel.OtherPanel;
         return other && other->Completed() ? &other->PageAt(Index) : nullptr;
     }
     TQvAllowedRange FreqAllowed() const override { return TframeCh::FreqAllowed(); }
@@ -426,6 +426,36 @@ void TframeCh::SetNameTextColor(int Color) {
     pal.setColor(QPalette::WindowText, ColorFromBGR(Color));
     pal.setColor(QPalette::ButtonText, ColorFromBGR(Color));
     chBox_ChOpen->setPalette(pal);
+}
+
+void TframeCh::ListenToDataModule() {
+    // Direct connections: each runs inside the model's event, where the data module used to call
+    // the panel, so the frames keep their order and an error reaches the one who wrote.
+    const TQvGen4ChNames mine = Channel.ChannelType();
+    connect(
+        &DM, &TDMmain::ChannelUpdated, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                RefreshAfterUpdate();
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        &DM, &TDMmain::ChannelDisconnected, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                UpdateOutputState();
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        &DM, &TDMmain::AdcReading, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                ShowADCValue();
+            }
+        },
+        Qt::DirectConnection);
 }
 
 void TframeCh::InitPanel() {
