@@ -1,5 +1,7 @@
 #include "QvApplication.h"
 
+#include "QvModelMessages.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -19,8 +21,12 @@ bool TQvApplication::notify(QObject* Receiver, QEvent* Event) {
     return false;
 }
 
+QString TQvApplication::TitleText() {
+    return QCoreApplication::translate("TQvApplication", Title);
+}
+
 QString TQvApplication::ExceptionText(const QString& Message) {
-    QString text = Message;
+    QString text = QvModelMessageText(Message);
     if (!text.isEmpty() && text.back() > QLatin1Char('.')) {
         text += QLatin1Char('.');
     }
@@ -28,8 +34,8 @@ QString TQvApplication::ExceptionText(const QString& Message) {
 }
 
 void TQvApplication::ShowException(const QString& Message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(Title), ExceptionText(Message),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, TitleText(), ExceptionText(Message), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setObjectName(QStringLiteral("msgException"));
     box.exec();
 }
