@@ -13,7 +13,6 @@
 #include "QvTraceLink.h"
 #include "QvVantorMain.h"
 #include "QvVirtualInstrument.h"
-#include "QvXSKPage.h"
 #include "frameCh.h"
 #include "frmMain.h"
 #include "frmOptions.h"
@@ -1353,8 +1352,10 @@ void TestGui::SetUpSavedChangedAndOpened() {
     p.Main->act_UpdateChls->trigger();
     p.B().actCh_SetMode->trigger();
     p.B().cmbBoxChMode->setCurrentIndex(TframeCh::ItemXSK);
-    p.B().XSKPage->rdBtn_xSK[TQvXSKPage::ItemQPSK]->click();
-    Type(p.B().XSKPage->edt_xSK_p[2], QStringLiteral("90"));
+    auto* qpsk = p.Find<QRadioButton>(&p.B(), "rdBtn_xSK_QPSK");
+    auto* symbol3 = p.Find<QLineEdit>(&p.B(), "edt_xSK_p3");
+    qpsk->click();
+    Type(symbol3, QStringLiteral("90"));
     p.Main->act_UpdateChls->trigger();
     QCOMPARE(gen.ChB.Mode(), QGMdC_DDSMod);
     QCOMPARE(p.Main->windowTitle(), QStringLiteral("Сивалон Ж7-ТН4/90"));
@@ -1406,8 +1407,8 @@ void TestGui::SetUpSavedChangedAndOpened() {
     QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("-3"));
     QCOMPARE(p.A().edtPhase->text(), QStringLiteral("45"));
     QCOMPARE(p.B().cmbBoxChMode->currentIndex(), int(TframeCh::ItemXSK));
-    QVERIFY(p.B().XSKPage->rdBtn_xSK[TQvXSKPage::ItemQPSK]->isChecked());
-    QCOMPARE(p.B().XSKPage->edt_xSK_p[2]->text(), QStringLiteral("90"));
+    QVERIFY(qpsk->isChecked());
+    QCOMPARE(symbol3->text(), QStringLiteral("90"));
     QCOMPARE(p.Main->windowTitle(), QStringLiteral("bench.qvg — Сивалон Ж7-ТН4/90"));
     QVERIFY(p.Main->statusBar()->currentMessage().contains(QStringLiteral("bench.qvg")));
 

@@ -1,7 +1,10 @@
 // The manual-tuning, internal- and external-modulation pages of the channel panels, driven by
 // object name on the offscreen platform against the virtual instrument: what the page shows, what
 // the model keeps and what the instrument ends up doing.
+#include "QvExtModPage.h"
 #include "QvPagesProgram.h"
+#include "QvRoutines.h"
+#include "QvXSKPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,6 +85,34 @@ std::vector<std::uint32_t> TableWords(const TQvVirtualInstrument& Instr,
     return words;
 }
 
+// A page's whole view of its panel, over a bare generator: what the page asks for is recorded.
+class TFakeContext final : public TQvPageContext {
+public:
+    TFakeContext(TQvGen4Channel& Ch, bool ChannelA) : FCh(Ch), FChannelA(ChannelA) {}
+
+    TQvGen4Channel& Channel() const override { return FCh; }
+    bool IsChannelA() const override { return FChannelA; }
+    void Refuse(const QString& Notice) override { Notices << Notice; }
+    void UpdateChannel() override { ++Passes; }
+    void NoteEdited() override {}
+    bool ReactOnChange() const override { return true; }
+    void SetReactOnChange(bool) override {}
+    void ShowCarrier() override {}
+    void WriteOtherSweep() override {}
+    TQvModePage& Page(TQvPanelModes::TPage) override { throw std::logic_error("no panel"); }
+    const TQvModePage* OtherPanelPage(TQvPanelModes::TPage) const override { return nullptr; }
+    TQvAllowedRange FreqAllowed() const override { return TframeCh::FreqAllowed(); }
+    TQvAllowedRange AmplAllowed() const override { return TframeCh::AmplAllowed(); }
+    TQvAllowedRange PhaseAllowed() const override { return TframeCh::PhaseAllowed(); }
+
+    QStringList Notices;
+    int Passes = 0;
+
+private:
+    TQvGen4Channel& FCh;
+    bool FChannelA;
+};
+
 } // namespace
 
 class TestModePages : public QObject {
@@ -109,6 +140,7 @@ private slots:
     void TabWalksEachPage();
     void HelpOfEachPage_data();
     void HelpOfEachPage();
+    void PagesWorkThroughTheirContextAlone();
 };
 
 void TestModePages::RangeItemsWriteTheirCodes_data() {
@@ -802,6 +834,52 @@ void TestModePages::HelpOfEachPage() {
     QTest::keyClick(w, Qt::Key_F1);
     QCOMPARE(p.OpenedUrls.size(), std::size_t{1});
     QCOMPARE(p.OpenedUrls[0].fileName(), page);
+}
+
+void TestModePages::PagesWorkThroughTheirContextAlone() {
+    TQvGen4 gen;
+    // The external-modulation page decides channel A's mode from its options; channel B follows
+    // channel A's input 1 and sets no mode of its own then.
+    TFakeContext a(gen.ChA, true);
+    TQvExtModPage ext(a,
+                      {TframeCh::PageExtMod, TframeCh::ItemExtMod, "tabSh_ExtMod", "", HC_ExtMod});
+    ext.InitPage();
+    QCOMPARE(ext.objectName(), QStringLiteral("tabSh_ExtMod"));
+    QCOMPARE(ext.ModeItem(), TframeCh::ItemExtMod);
+    ext.SetChannelMode();
+    QCOMPARE(gen.ChA.Mode(), QGMdC_ExtModulation);
+    ext.chBox_ExtModA12->setChecked(true);
+    QVERIFY(a.Passes > 0); // the option's change asks the panel for a write pass
+    ext.SetChannelMode();
+    QCOMPARE(gen.ChA.Mode(), QGMdC_ExtModulationA12);
+    ext.chBox_ExtModAB1->setChecked(true);
+    QVERIFY(!ext.chBox_ExtModA12->isChecked());
+    ext.SetChannelMode();
+    QCOMPARE(gen.ChA.Mode(), QGMdC_ExtModulationAB1);
+    TFakeContext b(gen.ChB, false);
+    TQvExtModPage extB(b,
+                       {TframeCh::PageExtMod, TframeCh::ItemExtMod, "tabSh_ExtMod", "", HC_ExtMod});
+    const TQvGen4ModesCommon before = gen.ChB.Mode();
+    extB.SetChannelMode();
+    QCOMPARE(gen.ChB.Mode(), before);
+
+    // The keying page writes its symbols; a value the model refuses reaches the context's notice
+    // sink, and the field shows what the model kept.
+    TFakeContext k(gen.ChA, true);
+    TQvXSKPage xsk(k, {TframeCh::PageXSK, TframeCh::ItemXSK, "tabSh_xSK", "xSK", HC_Keying});
+    xsk.InitPage();
+    xsk.SetChannelMode();
+    QCOMPARE(gen.ChA.Mode(), QGMdC_DDSMod);
+    const double kept = gen.ChA.DDSMod.F1();
+    xsk.edt_xSK_p[0]->setText(QStringLiteral("999"));
+    xsk.edt_xSK_p[1]->setText(QStringLiteral("2"));
+    xsk.WriteChannel();
+    QCOMPARE(k.Notices.size(), qsizetype{1});
+    QVERIFY2(k.Notices[0].startsWith(QStringLiteral("F1: допустимо от ")),
+             qPrintable(k.Notices[0]));
+    QCOMPARE(gen.ChA.DDSMod.F1(), kept);
+    QCOMPARE(gen.ChA.DDSMod.F2(), 2000.0);
+    QCOMPARE(xsk.edt_xSK_p[0]->text(), FloatToStr(TQvGen4::Conv_Value(kept, 1, 1000)));
 }
 
 int main(int argc, char** argv) {

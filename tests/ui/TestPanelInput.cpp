@@ -238,14 +238,14 @@ void TestPanelInput::TuningReadingShownWhole() {
     TypeAndEnter(LevelLine(p.A()), QStringLiteral("-20"));
     Choose(p.A().cmbBoxChMode, TframeCh::ItemTuner);
     Click(p.A().chBox_ChOpen);
-    Choose(p.A().TunerPage->cmbBox_TunerBy, 2);
-    Choose(p.A().TunerPage->cmbBox_TunerScale, range);
+    Choose(TQvPagesProgram::Find<TQvTunerPage>(&p.A(), "tabSh_Tuner")->cmbBox_TunerBy, 2);
+    Choose(TQvPagesProgram::Find<TQvTunerPage>(&p.A(), "tabSh_Tuner")->cmbBox_TunerScale, range);
     QCOMPARE(p.Gen().ChA.Mode(), QGMdC_tuning);
     auto* timer = dynamic_cast<TQvGen4ManualTimer*>(p.Gen().ChA.Tuner.PollTimer());
     QVERIFY(timer && timer->Active());
     timer->Fire();
     // The whole reading, and room for it beside the button.
-    QLineEdit* adc = p.A().TunerPage->edtADCvalue;
+    QLineEdit* adc = TQvPagesProgram::Find<TQvTunerPage>(&p.A(), "tabSh_Tuner")->edtADCvalue;
     QCOMPARE(adc->text(), shown);
     // The model's reading, the one the tool and the server show too.
     const TQvGen4Tuner::TShownReading model = p.Gen().ChA.Tuner.ShownReading();
@@ -276,7 +276,7 @@ void TestPanelInput::TuningReadingShownWhole() {
 void TestPanelInput::SecondInputDepthReachesTheSumFrame() {
     TQvPagesProgram p;
     StartExternalModulation(p);
-    TQvExtModPage& page = *p.A().ExtModPage;
+    TQvExtModPage& page = *TQvPagesProgram::Find<TQvExtModPage>(&p.A(), "tabSh_ExtMod");
     QVERIFY(!page.cmbBox_ExtModScale2->isVisible());
     // The sum of inputs 1 and 2: its first cycle already carries input 2's depth, the
     // narrowest amplitude range (code 18), never 0.
@@ -338,12 +338,12 @@ void TestPanelInput::OverModulationAskedOncePerDecision() {
     // A new level, a new depth: asked again, about that channel only.
     TypeAndEnter(LevelLine(p.A()), QStringLiteral("-0,5"));
     QCOMPARE(p.Boxes, QStringList{askA});
-    Choose(p.B().ExtModPage->cmbBox_ExtModScale, 1);
+    Choose(TQvPagesProgram::Find<TQvExtModPage>(&p.B(), "tabSh_ExtMod")->cmbBox_ExtModScale, 1);
     QCOMPARE(p.Boxes, (QStringList{askA, askB}));
     // Yes corrects the level, and the corrected level asks nothing more.
     p.Boxes.clear();
     p.Answer = QMessageBox::Yes;
-    Choose(p.A().ExtModPage->cmbBox_ExtModScale, 1);
+    Choose(TQvPagesProgram::Find<TQvExtModPage>(&p.A(), "tabSh_ExtMod")->cmbBox_ExtModScale, 1);
     QCOMPARE(p.Boxes, QStringList{askA});
     QCOMPARE(p.Gen().ChA.Amplitude(), 75.0);
     QCOMPARE(p.A().edtAmpl->currentText(), QStringLiteral("-2,499"));
@@ -373,7 +373,7 @@ void TestPanelInput::OtherChannelChangedByTheModelIsShown() {
         TQvGen4ModesCommon ModeB;
         const char* Notice; // empty: none
     };
-    TQvExtModPage& ext = *p.A().ExtModPage;
+    TQvExtModPage& ext = *TQvPagesProgram::Find<TQvExtModPage>(&p.A(), "tabSh_ExtMod");
     const std::vector<TStep> steps{
         {"A external", [&] { Choose(p.A().cmbBoxChMode, TframeCh::ItemExtMod); }, QGMdC_off,
          "Канал B выключен: режим канала A (внешняя модуляция) несовместим с его режимом"},
@@ -405,8 +405,8 @@ void TestPanelInput::OtherChannelChangedByTheModelIsShown() {
 void TestPanelInput::DuplexChannelBShowsTheTableItRuns() {
     TQvLocaleScope ru(QLocale(QLocale::Russian, QLocale::Russia));
     TQvPagesProgram p;
-    TQvIntModPage& pageA = *p.A().IntModPage;
-    TQvIntModPage& pageB = *p.B().IntModPage;
+    TQvIntModPage& pageA = *TQvPagesProgram::Find<TQvIntModPage>(&p.A(), "tabSh_IntMod");
+    TQvIntModPage& pageB = *TQvPagesProgram::Find<TQvIntModPage>(&p.B(), "tabSh_IntMod");
     for (TframeCh* f : {&p.A(), &p.B()}) {
         TypeAndEnter(LevelLine(*f), QStringLiteral("-20"));
         Choose(f->cmbBoxChMode, TframeCh::ItemIntMod);
@@ -493,7 +493,7 @@ void TestPanelInput::LongCycleKeepsTheWindowAlive() {
     // one cycle each.
     TypeAndEnter(LevelLine(p.A()), QStringLiteral("-20"));
     Choose(p.A().cmbBoxChMode, TframeCh::ItemExtMod);
-    TQvExtModPage& ext = *p.A().ExtModPage;
+    TQvExtModPage& ext = *TQvPagesProgram::Find<TQvExtModPage>(&p.A(), "tabSh_ExtMod");
     for (QCheckBox* option : {ext.chBox_ExtModA12, ext.chBox_ExtModAB1, ext.chBox_ExtModA12}) {
         const int before = p.Tap->Cycles;
         Click(option);

@@ -1,10 +1,10 @@
 #include "QvExtModPage.h"
 
 #include "QvApplication.h"
+#include "QvGen4.h"
 #include "QvPageFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
-#include "frameCh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
+TQvExtModPage::TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
     cmbBox_ExtModBy = new QComboBox;
     cmbBox_ExtModBy->setObjectName(QStringLiteral("cmbBox_ExtModBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
@@ -28,7 +29,7 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     cmbBox_ExtModScale->setObjectName(QStringLiteral("cmbBox_ExtModScale"));
     // cmbBox_CommonChange: a new range is written at once.
     connect(cmbBox_ExtModScale, &QComboBox::currentIndexChanged, this,
-            Guarded([this](int) { Panel.UpdateGenChannel(); }));
+            Guarded([this](int) { FContext.UpdateChannel(); }));
 
     // The captions are longer than the panel is wide: each breaks into two lines; screen readers
     // get them whole.
@@ -42,13 +43,13 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     cmbBox_ExtModScale2 = new QComboBox;
     cmbBox_ExtModScale2->setObjectName(QStringLiteral("cmbBox_ExtModScale2"));
     connect(cmbBox_ExtModScale2, &QComboBox::currentIndexChanged, this,
-            Guarded([this](int) { Panel.UpdateGenChannel(); }));
+            Guarded([this](int) { FContext.UpdateChannel(); }));
     for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
         connect(option, &QCheckBox::toggled, this,
                 Guarded([this, option](bool) { chBox_ExtModA12PropertiesChange(option); }));
     }
 
-    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageExtMod));
+    auto* box = new QGroupBox(Caption());
     box->setObjectName(QStringLiteral("grBox_ExtMod"));
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");
@@ -72,7 +73,7 @@ TQvExtModPage::TQvExtModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
 }
 
 void TQvExtModPage::ShowInput2Row() {
-    const bool shown = Panel.IsChannelA() && chBox_ExtModA12->isChecked();
+    const bool shown = FContext.IsChannelA() && chBox_ExtModA12->isChecked();
     lblExtMod_Input2Deep->setVisible(shown);
     cmbBox_ExtModScale2->setVisible(shown);
 }
@@ -89,7 +90,7 @@ void TQvExtModPage::ShowInput2Scale(int Code) {
 
 void TQvExtModPage::InitPage() {
     // Channel B has a single input of its own; the sum and the shared input are A's options.
-    const bool a = Panel.IsChannelA();
+    const bool a = FContext.IsChannelA();
     for (QCheckBox* option : {chBox_ExtModA12, chBox_ExtModAB1}) {
         option->setVisible(a);
         option->setEnabled(a);
@@ -122,13 +123,13 @@ void TQvExtModPage::chBox_ExtModA12PropertiesChange(QCheckBox* Sender) {
         other->setChecked(false);
     }
     ShowInput2Row();
-    Panel.UpdateGenChannel();
+    FContext.UpdateChannel();
 }
 
 void TQvExtModPage::ApplyExtModParams() {
-    TQvGen4Channel& ch = Panel.Channel;
+    TQvGen4Channel& ch = FContext.Channel();
     // Channel B follows channel A then; its own values would change nothing it does.
-    if (!Panel.IsChannelA() &&
+    if (!FContext.IsChannelA() &&
         (ch.Mode() == QGMdC_ExtModulationA12 || ch.Mode() == QGMdC_ExtModulationAB1)) {
         return;
     }
@@ -151,5 +152,40 @@ void TQvExtModPage::UncheckOptionsNotIn(bool A12, bool AB1) {
     }
     if (!AB1) {
         chBox_ExtModAB1->setChecked(false);
+    }
+}
+
+void TQvExtModPage::SetChannelMode() {
+    TQvGen4Channel& ch = FContext.Channel();
+    if (FContext.IsChannelA()) {
+        ch.SetMode(chBox_ExtModA12->isChecked()   ? QGMdC_ExtModulationA12
+                   : chBox_ExtModAB1->isChecked() ? QGMdC_ExtModulationAB1
+                                                  : QGMdC_ExtModulation);
+    } else if (ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
+        ch.SetMode(QGMdC_ExtModulation);
+    }
+}
+
+void TQvExtModPage::WriteChannel() {
+    ApplyExtModParams();
+}
+
+void TQvExtModPage::ShowChannel(TQvGen4ModesCommon Mode) {
+    const TQvGen4Channel& ch = FContext.Channel();
+    ShowScaleChoice(*cmbBox_ExtModBy, *cmbBox_ExtModScale, ch.ExtModulation.Type(),
+                    ch.ExtModulation.Scale());
+    if (FContext.IsChannelA()) {
+        chBox_ExtModA12->setChecked(Mode == QGMdC_ExtModulationA12);
+        chBox_ExtModAB1->setChecked(Mode == QGMdC_ExtModulationAB1);
+        ShowInput2Scale(ch.GetOtherCh().ExtModulation.Scale());
+    }
+}
+
+void TQvExtModPage::Refresh() {
+    // Unchecking an option is an ordinary change: it starts a write pass of its own. With the
+    // output off (an opened set-up holds it off) the options keep the operator's choice.
+    const TQvGen4ModesCommon mode = FContext.Channel().Mode();
+    if (FContext.IsChannelA() && mode != QGMdC_off) {
+        UncheckOptionsNotIn(mode == QGMdC_ExtModulationA12, mode == QGMdC_ExtModulationAB1);
     }
 }

@@ -3,21 +3,27 @@
 // channels.
 #pragma once
 
-#include <QWidget>
+#include "QvModePage.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class TframeCh;
 
-class TQvExtModPage final : public QWidget {
+class TQvExtModPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvExtModPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
 
     // Start of the panel: the two input options are channel A's; the range list and its caption
     // follow the parameter shown.
-    void InitPage();
+    void InitPage() override;
+    // Channel A: the plain input, the sum of inputs 1 and 2, or input 1 for both channels, as
+    // the options say. Channel B takes its plain input unless it follows channel A's input 1.
+    void SetChannelMode() override;
+    void WriteChannel() override;
+    void ShowChannel(TQvGen4ModesCommon Mode) override;
+    // The options follow the mode the channel runs.
+    void Refresh() override;
 
     // Write pass in external modulation: the parameter, then its range.
     void ApplyExtModParams();
@@ -30,11 +36,11 @@ public:
     void cmbBox_ExtModByPropertiesChange();
     void chBox_ExtModA12PropertiesChange(QCheckBox* Sender);
 
-    QComboBox* cmbBox_ExtModBy;
-    QLabel* lblExtMod_ParamDeep;
-    QComboBox* cmbBox_ExtModScale;
-    QCheckBox* chBox_ExtModA12;
-    QCheckBox* chBox_ExtModAB1;
+    QComboBox* cmbBox_ExtModBy;    // the carrier parameter modulated
+    QLabel* lblExtMod_ParamDeep;   // caption of the range, after the parameter
+    QComboBox* cmbBox_ExtModScale; // the depth range of input 1
+    QCheckBox* chBox_ExtModA12;    // channel A: the sum of inputs 1 and 2
+    QCheckBox* chBox_ExtModAB1;    // channel A: input 1 modulates both channels
     // With the sum of inputs 1 and 2, the depth of input 2: the frame of that modulation carries
     // it as channel B's depth, so it is written to channel B's external modulation whatever B
     // does (B is off while A sums its inputs).
@@ -43,6 +49,4 @@ public:
 
 private:
     void ShowInput2Row();
-
-    TframeCh& Panel;
 };

@@ -6,7 +6,6 @@
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
-#include "frameCh.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,7 +58,8 @@ TQvGen4AFPModes TQvIntModPage::TypeOfItem(int Item) {
     }
 }
 
-TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
+TQvIntModPage::TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
     cmbBox_IntModBy = new QComboBox;
     cmbBox_IntModBy->setObjectName(QStringLiteral("cmbBox_IntModBy"));
     for (TQvGen4AFPModes type : {QGAFPms_freq, QGAFPms_phase, QGAFPms_ampl}) {
@@ -110,7 +110,7 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
     bold.setBold(true);
     lblIntMod_RdsCnt->setFont(bold);
 
-    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageIntMod));
+    auto* box = new QGroupBox(Caption());
     box->setObjectName(QStringLiteral("grBox_IntMod"));
     // Top to bottom in the order the operator sets things up; the optional rows (coefficient,
     // duplex option, minimum count) take no room while hidden, so the page fits the panel.
@@ -171,7 +171,7 @@ TQvIntModPage::TQvIntModPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent
 
 void TQvIntModPage::InitPage() {
     // The duplicated modulation is channel A's option.
-    chBox_IntModDuplexAB->setVisible(Panel.IsChannelA() && rdBtnIntMod_ramMK->isChecked());
+    chBox_IntModDuplexAB->setVisible(FContext.IsChannelA() && rdBtnIntMod_ramMK->isChecked());
     cmbBox_IntModByPropertiesChange();
     cmbBox_IntModFuncPropertiesChange();
 }
@@ -190,14 +190,14 @@ void TQvIntModPage::cmbBox_IntModByPropertiesChange() {
     }
     ShowModDepth(TypeOfItem(item),
                  rdBtnIntMod_ramMK->isChecked() ? TSource::IntModulation : TSource::DDSMod);
-    if (Panel.ReactOnChange) {
-        Panel.UpdateGenChannel();
+    if (FContext.ReactOnChange()) {
+        FContext.UpdateChannel();
     }
 }
 
 void TQvIntModPage::cmbBox_IntModFuncPropertiesChange() {
     ShowShapeRow();
-    Panel.UpdateGenChannel();
+    FContext.UpdateChannel();
 }
 
 void TQvIntModPage::ShowShapeRow() {
@@ -213,7 +213,7 @@ void TQvIntModPage::ShowShapeRow() {
 }
 
 void TQvIntModPage::chBox_IntModDuplexABPropertiesChange() {
-    Panel.UpdateGenChannel();
+    FContext.UpdateChannel();
 }
 
 void TQvIntModPage::rdBtnIntMod_ramXXXClick(QRadioButton* Sender) {
@@ -226,17 +226,17 @@ void TQvIntModPage::rdBtnIntMod_ramXXXClick(QRadioButton* Sender) {
         // The synthesizer memory modulates no amplitude: the frequency takes its place, shown
         // but not written on its own.
         if (cmbBox_IntModBy->currentIndex() == ItemAmpl) {
-            Panel.ReactOnChange = false;
+            FContext.SetReactOnChange(false);
             cmbBox_IntModBy->setCurrentIndex(ItemFreq);
-            Panel.ReactOnChange = true;
+            FContext.SetReactOnChange(true);
         }
         cmbBox_IntModBy->removeItem(ItemAmpl);
     }
-    chBox_IntModDuplexAB->setVisible(mcu && Panel.IsChannelA());
+    chBox_IntModDuplexAB->setVisible(mcu && FContext.IsChannelA());
     lblIntMod_RdsCntMin->setVisible(!mcu);
     edtIntMod_RdsCntMin->setVisible(!mcu);
     // The write pass takes the channel's mode from the memory chosen.
-    Panel.UpdateGenChannel();
+    FContext.UpdateChannel();
 }
 
 void TQvIntModPage::ShowShapeCoefficient(TMathFuncsTypes Function, double CC) {
@@ -252,7 +252,7 @@ namespace {
 
 // Reads the shape field for Function and returns the coefficient the waveform takes. A value
 // outside the allowed range is no error: the field takes the default, and the status bar says why.
-double ReadShape(TframeCh& Panel, QLineEdit* Field, const QLabel* Label, int Function) {
+double ReadShape(TQvPageContext& Context, QLineEdit* Field, const QLabel* Label, int Function) {
     const bool triangle = Function == TQvIntModPage::ItemTriangle;
     const TQvAllowedRange allowed{Label->text(), QString(), triangle ? TriangleMin : RatioMin,
                                   triangle ? TriangleMax : RatioMax};
@@ -260,7 +260,7 @@ double ReadShape(TframeCh& Panel, QLineEdit* Field, const QLabel* Label, int Fun
     if (v < allowed.Min || v > allowed.Max) {
         v = triangle ? TriangleDefault : RatioDefault;
         Field->setText(FloatToStr(v));
-        emit Panel.ValueRefused(allowed.Notice());
+        Context.Refuse(allowed.Notice());
     }
     return triangle ? v : 1 / v;
 }
@@ -282,10 +282,10 @@ TQvAllowedRange FmAllowed(double MinHz, double MaxHz) {
 } // namespace
 
 void TQvIntModPage::ApplyIntModParams() {
-    TQvGen4Channel& ch = Panel.Channel;
+    TQvGen4Channel& ch = FContext.Channel();
     TQvGen4IntModulation& mod = ch.IntModulation;
     using T = TQvGen4IntModulation;
-    if (Panel.IsChannelA()) {
+    if (FContext.IsChannelA()) {
         ch.Owner().Options.SetEnableDuplexIntMod(chBox_IntModDuplexAB->isChecked());
     }
     const int parameter = cmbBox_IntModBy->currentIndex();
@@ -298,17 +298,17 @@ void TQvIntModPage::ApplyIntModParams() {
         mod.SetType(kind);
         switch (kind) {
         case QGAFPms_freq:
-            Panel.WriteChecked(
+            FContext.WriteChecked(
                 allowed, Truncated(depth * 1000), [&](std::int32_t v) { mod.SetdF(v); },
                 [&] { return mod.dF(); });
             break;
         case QGAFPms_phase:
-            Panel.WriteChecked(
+            FContext.WriteChecked(
                 allowed, Truncated(depth), [&](std::int32_t v) { mod.SetdPh(v); },
                 [&] { return mod.dPh(); });
             break;
         case QGAFPms_ampl:
-            Panel.WriteChecked(
+            FContext.WriteChecked(
                 allowed, Truncated(depth), [&](std::int32_t v) { mod.SetdA(v); },
                 [&] { return mod.dA(); });
             break;
@@ -318,28 +318,25 @@ void TQvIntModPage::ApplyIntModParams() {
     if (function >= 0) {
         mod.SetMathFuncType(static_cast<TMathFuncsTypes>(function));
     }
-    Panel.WriteChecked(
+    FContext.WriteChecked(
         FmAllowed(T::FREQ_MOD_BOT, T::FREQ_MOD_TOP), Truncated(FieldFloat(*edt_IntModFm) * 1000),
         [&](std::int32_t v) { mod.SetFm(v); }, [&] { return mod.Fm(); });
     if (function == ItemTriangle || function == ItemRectangle) {
-        mod.SetCC(ReadShape(Panel, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
-    }
-    if (Panel.OnIntModApplied) {
-        Panel.OnIntModApplied(Panel);
+        mod.SetCC(ReadShape(FContext, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
     }
 }
 
 void TQvIntModPage::ShowIntModParams() {
-    const TQvGen4IntModulation& mod = Panel.Channel.IntModulation;
+    const TQvGen4IntModulation& mod = FContext.Channel().IntModulation;
     ShowModDepth(mod.Type(), TSource::IntModulation);
     edt_IntModFm->setText(FloatToStr(mod.Fm() / 1000.0));
     ShowShapeCoefficient(mod.MathFuncType(), mod.CC());
 }
 
 void TQvIntModPage::ApplyDDSModParams() {
-    TQvGen4DDSMod& dds = Panel.Channel.DDSMod;
+    TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     using T = TQvGen4DDSMod;
-    Panel.WriteChecked(
+    FContext.WriteChecked(
         TQvAllowedRange{lblIntMod_RdsCntMin->text(), QString(), T::READINGS_MIN, T::READINGS_MAX},
         FieldInt(*edtIntMod_RdsCntMin), [&](std::int32_t v) { dds.SetReadingsCntMin(v); },
         [&] { return dds.ReadingsCntMin(); });
@@ -352,10 +349,10 @@ void TQvIntModPage::ApplyDDSModParams() {
         const double depth = FieldFloat(*edtIntMod_DeepParam);
         dds.SetType(kind);
         if (kind == QGAFPms_freq) {
-            Panel.WriteChecked(
+            FContext.WriteChecked(
                 allowed, depth * 1000, [&](double v) { dds.Set_dF(v); }, [&] { return dds.dF(); });
         } else {
-            Panel.WriteChecked(
+            FContext.WriteChecked(
                 allowed, depth, [&](double v) { dds.Set_dPh(v); }, [&] { return dds.dPh(); });
         }
     }
@@ -363,16 +360,16 @@ void TQvIntModPage::ApplyDDSModParams() {
     if (function >= 0) {
         dds.SetMathFuncType(static_cast<TMathFuncsTypes>(function));
     }
-    Panel.WriteChecked(
+    FContext.WriteChecked(
         FmAllowed(T::FREQ_MOD_BOT, T::FREQ_MOD_TOP), FieldFloat(*edt_IntModFm) * 1000,
         [&](double v) { dds.SetFm(v); }, [&] { return dds.Fm(); });
     if (function == ItemTriangle || function == ItemRectangle) {
-        dds.SetCC(ReadShape(Panel, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
+        dds.SetCC(ReadShape(FContext, edtIntMod_OffDuty, lblIntMod_OffDuty, function));
     }
 }
 
 void TQvIntModPage::ShowDDSModParams() {
-    const TQvGen4DDSMod& dds = Panel.Channel.DDSMod;
+    const TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     ShowModDepth(dds.Type(), TSource::DDSMod);
     edt_IntModFm->setText(FloatToStr(dds.Fm() / 1000));
     ShowShapeCoefficient(dds.MathFuncType(), dds.CC());
@@ -380,7 +377,7 @@ void TQvIntModPage::ShowDDSModParams() {
 }
 
 void TQvIntModPage::ShowModDepth(TQvGen4AFPModes Kind, TSource Source) {
-    const TQvGen4Channel& ch = Panel.Channel;
+    const TQvGen4Channel& ch = FContext.Channel();
     const bool mcu = Source == TSource::IntModulation;
     switch (Kind) {
     case QGAFPms_freq:
@@ -427,4 +424,76 @@ void TQvIntModPage::ShowFollowing(const TQvGen4IntModulation& Mod) {
 
 void TQvIntModPage::ShowReadingsCount(int Count) {
     lblIntMod_RdsCnt->setText(QString::number(Count));
+}
+
+void TQvIntModPage::SetChannelMode() {
+    TQvGen4Channel& ch = FContext.Channel();
+    if (rdBtnIntMod_ramMK->isChecked()) {
+        ch.SetMode(QGMdC_IntModulation);
+    } else if (rdBtnIntMod_ramDDS->isChecked()) {
+        ch.SetMode(QGMdC_DDSMod);
+        ch.DDSMod.SetMode(QGTMs_User);
+    }
+}
+
+void TQvIntModPage::WriteChannel() {
+    if (FContext.Channel().Mode() == QGMdC_IntModulation) {
+        ApplyIntModParams();
+        ShowIntModParams();
+    } else {
+        ApplyDDSModParams();
+        ShowDDSModParams();
+    }
+}
+
+void TQvIntModPage::ShowChannel(TQvGen4ModesCommon Mode) {
+    // The memory, the parameter, the waveform, then the fields, from the object the memory
+    // names; read before the handlers below start write passes.
+    const TQvGen4Channel& ch = FContext.Channel();
+    const bool synthMemory = Mode == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User;
+    const TQvGen4AFPModes type = synthMemory ? ch.DDSMod.Type() : ch.IntModulation.Type();
+    const TMathFuncsTypes func =
+        synthMemory ? ch.DDSMod.MathFuncType() : ch.IntModulation.MathFuncType();
+    (synthMemory ? rdBtnIntMod_ramDDS : rdBtnIntMod_ramMK)->setChecked(true);
+    const int byItem = cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(type).Name));
+    if (byItem >= 0) {
+        cmbBox_IntModBy->setCurrentIndex(byItem);
+    }
+    cmbBox_IntModFunc->setCurrentIndex(static_cast<int>(func));
+    if (synthMemory) {
+        ShowDDSModParams();
+    } else {
+        ShowIntModParams();
+    }
+}
+
+void TQvIntModPage::Refresh() {
+    const TQvGen4Channel& ch = FContext.Channel();
+    // The readings count in use, from whichever memory holds the table.
+    if (ch.Mode() == QGMdC_IntModulation) {
+        ShowReadingsCount(ch.IntModulation.RdsCnt());
+    } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
+        ShowReadingsCount(ch.DDSMod.N());
+    }
+    // Channel B in the same internal modulation as A runs A's table: the page shows that table
+    // and takes no input until B runs its own again.
+    const bool duplex = !FContext.IsChannelA() && ch.Mode() == QGMdC_IntModulation &&
+                        ch.GetOtherCh().Mode() == QGMdC_IntModulation &&
+                        ch.Owner().Options.EnableDuplexIntMod();
+    if (duplex) {
+        ShowFollowing(ch.GetOtherCh().IntModulation);
+    } else if (FFollowsDuplex) {
+        ShowIntModParams();
+    }
+    FFollowsDuplex = duplex;
+    setEnabled(!duplex);
+}
+
+void TQvIntModPage::ShowRunning() {
+    const TQvGen4Channel& ch = FContext.Channel();
+    if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
+        ShowDDSModParams();
+    } else {
+        ShowIntModParams();
+    }
 }

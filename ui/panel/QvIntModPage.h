@@ -6,8 +6,7 @@
 
 #include "QvGen4Types.h"
 #include "QvMathFun.h"
-
-#include <QWidget>
+#include "QvModePage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -15,13 +14,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TframeCh;
 class TQvGen4IntModulation;
 
-class TQvIntModPage final : public QWidget {
+class TQvIntModPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvIntModPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
 
     // Items of cmbBox_IntModBy (frequency first, unlike the other pages).
     enum TParamItem : int { ItemFreq = 0, ItemPhase = 1, ItemAmpl = 2 };
@@ -32,7 +30,15 @@ public:
 
     // Start of the panel: the options of the panel's channel, the captions and the coefficient
     // field follow the page's items.
-    void InitPage();
+    void InitPage() override;
+    // The memory chosen decides the mode: the microcontroller's (internal modulation) or the
+    // synthesizer's own (the keying object's user table).
+    void SetChannelMode() override;
+    void WriteChannel() override;
+    void ShowChannel(TQvGen4ModesCommon Mode) override;
+    // The readings count in use; channel B in the same internal modulation as A shows A's table.
+    void Refresh() override;
+    void ShowRunning() override;
 
     // Write passes: microcontroller memory, then back into the page.
     void ApplyIntModParams();
@@ -56,21 +62,21 @@ public:
     // The parameter of an item of cmbBox_IntModBy.
     static TQvGen4AFPModes TypeOfItem(int Item);
 
-    QComboBox* cmbBox_IntModBy;
-    QComboBox* cmbBox_IntModFunc;
-    QCheckBox* chBox_IntModDuplexAB;
-    QLineEdit* edt_IntModFm;
-    QLabel* lblIntMod_ParamDeep;
-    QLineEdit* edtIntMod_DeepParam;
-    QLabel* lblIntMod_ParamDeepDim;
-    QLabel* lblIntMod_OffDuty;
-    QLineEdit* edtIntMod_OffDuty;
-    QGroupBox* grBox_IntModRds;
-    QRadioButton* rdBtnIntMod_ramMK;
-    QRadioButton* rdBtnIntMod_ramDDS;
-    QLabel* lblIntMod_RdsCnt;
-    QLabel* lblIntMod_RdsCntMin;
-    QLineEdit* edtIntMod_RdsCntMin;
+    QComboBox* cmbBox_IntModBy;       // the carrier parameter modulated
+    QComboBox* cmbBox_IntModFunc;     // the modulating waveform
+    QCheckBox* chBox_IntModDuplexAB;  // channel A: channel B runs the same modulation
+    QLineEdit* edt_IntModFm;          // modulation frequency, kHz
+    QLabel* lblIntMod_ParamDeep;      // caption of the depth (deviation), after the parameter
+    QLineEdit* edtIntMod_DeepParam;   // the depth, in the parameter's unit
+    QLabel* lblIntMod_ParamDeepDim;   // the depth's unit
+    QLabel* lblIntMod_OffDuty;        // caption of the shape field (coefficient or ratio)
+    QLineEdit* edtIntMod_OffDuty;     // the waveform's shape coefficient or ratio
+    QGroupBox* grBox_IntModRds;       // "Отсчеты": where the readings are kept, how many
+    QRadioButton* rdBtnIntMod_ramMK;  // readings in the microcontroller memory
+    QRadioButton* rdBtnIntMod_ramDDS; // readings in the synthesizer memory
+    QLabel* lblIntMod_RdsCnt;         // the readings count in use
+    QLabel* lblIntMod_RdsCntMin;      // "Минимум"
+    QLineEdit* edtIntMod_RdsCntMin;   // synthesizer memory: the least readings count
 
 private:
     // A triangle's coefficient, or a rectangle's ratio (the reciprocal of its coefficient).
@@ -79,5 +85,5 @@ private:
     // The coefficient row's visibility and caption for the waveform item.
     void ShowShapeRow();
 
-    TframeCh& Panel;
+    bool FFollowsDuplex = false; // the page shows channel A's table
 };

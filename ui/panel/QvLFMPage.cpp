@@ -1,10 +1,10 @@
 #include "QvLFMPage.h"
 
+#include "QvGen4.h"
 #include "QvGen4Params.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvSweepDiagram.h"
-#include "frameCh.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -46,9 +46,9 @@ QLineEdit* DiagramField(const char* Name, TQvMask Mask, const QString& Text, con
 
 } // namespace
 
-TQvLFMPage::TQvLFMPage(TframeCh& Panel, QWidget* Parent) : QWidget(Parent), FPanel(Panel) {
-    setObjectName(TframeCh::PageName(TframeCh::PageLFMm));
-    grBox_LFMm = new QGroupBox(TframeCh::PageCaption(TframeCh::PageLFMm));
+TQvLFMPage::TQvLFMPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
+    grBox_LFMm = new QGroupBox(Caption());
     grBox_LFMm->setObjectName(QStringLiteral("grBox_LFMm"));
 
     edtLFM_freqTop =
@@ -127,7 +127,7 @@ std::int32_t TQvLFMPage::WholeUnits(double Value) {
     return static_cast<std::int32_t>(std::trunc(std::nearbyint(Value * micro) / micro));
 }
 
-void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::int32_t Top,
+void TQvLFMPage::WriteSweepRange(TQvPageContext& Context, TQvGen4Channel& Channel, std::int32_t Top,
                                  double Bottom, bool TopRefused) {
     TQvGen4LFM& lfm = Channel.LFM;
     // The upper frequency goes from the carrier to the top of the channel's range.
@@ -136,14 +136,14 @@ void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::
                                TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
     };
     const auto writeTop = [&] {
-        Panel.WriteChecked(
+        Context.WriteChecked(
             topAllowed(), Top, [&lfm](std::int32_t v) { lfm.SetFreqTop(v); },
             [&lfm] { return lfm.FreqTop(); });
     };
     const auto writeBottom = [&] {
-        TQvAllowedRange allowed = TframeCh::FreqAllowed();
+        TQvAllowedRange allowed = Context.FreqAllowed();
         allowed.Caption = BottomCaption;
-        Panel.WriteChecked(
+        Context.WriteChecked(
             allowed, Bottom, [&Channel](double v) { Channel.Set_sinFrequency(v); },
             [&Channel] { return Channel.Frequency(); });
     };
@@ -151,7 +151,7 @@ void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::
     // object itself takes any upper frequency not below the carrier.
     if (TopRefused || double(Top) > TQvGen4Channel::FREQUENCY_TOP) {
         writeBottom();
-        emit Panel.ValueRefused(topAllowed().Notice());
+        Context.Refuse(topAllowed().Notice());
     } else if (double(Top) < Channel.Frequency()) {
         writeBottom();
         writeTop();
@@ -162,11 +162,11 @@ void TQvLFMPage::WriteSweepRange(TframeCh& Panel, TQvGen4Channel& Channel, std::
 }
 
 void TQvLFMPage::PrepareLFM() {
-    TQvGen4Channel& ch = FPanel.Channel;
+    TQvGen4Channel& ch = FContext.Channel();
     const double topMHz = FieldFloat(*edtLFM_freqTop);
     const double bottomMHz = FieldFloat(*edtLFM_freqBot);
     // An upper frequency below the lower one is no sweep: it is refused, the lower one taken.
-    WriteSweepRange(FPanel, ch, WholeUnits(TQvGen4::Conv_Value(topMHz, 1000, 1)),
+    WriteSweepRange(FContext, ch, WholeUnits(TQvGen4::Conv_Value(topMHz, 1000, 1)),
                     TQvGen4::Conv_Value(bottomMHz, 1000, 1), topMHz < bottomMHz);
     const auto fields = TimeFields();
     for (std::size_t i = 0; i < TimeInfo.size(); ++i) {
@@ -176,7 +176,7 @@ void TQvLFMPage::PrepareLFM() {
                                       TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
                                       TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
         const std::int32_t value = WholeUnits(TQvGen4::Conv_Value(FieldFloat(*fields[i]), 1000, 1));
-        FPanel.WriteChecked(
+        FContext.WriteChecked(
             allowed, value, [&ch, &f](std::int32_t v) { (ch.LFM.*f.Set)(v); },
             [&ch, &f] { return (ch.LFM.*f.Get)(); });
     }
@@ -184,7 +184,7 @@ void TQvLFMPage::PrepareLFM() {
 }
 
 void TQvLFMPage::ShowLFM() {
-    const TQvGen4Channel& ch = FPanel.Channel;
+    const TQvGen4Channel& ch = FContext.Channel();
     edtLFM_freqTop->setText(FloatToStr(TQvGen4::Conv_Value(ch.LFM.FreqTop(), 1, 1000)));
     edtLFM_freqBot->setText(FloatToStr(TQvGen4::Conv_Value(ch.Frequency(), 1, 1000)));
     const auto fields = TimeFields();
@@ -195,4 +195,22 @@ void TQvLFMPage::ShowLFM() {
 
 void TQvLFMPage::SetLowerText(const QString& Text) {
     edtLFM_freqBot->setText(Text);
+}
+
+void TQvLFMPage::SetChannelMode() {
+    FContext.Channel().SetMode(QGMdC_LFM);
+}
+
+void TQvLFMPage::WriteChannel() {
+    PrepareLFM();
+}
+
+void TQvLFMPage::ShowChannel(TQvGen4ModesCommon) {
+    ShowLFM();
+}
+
+void TQvLFMPage::FollowCarrier(const QString& MHzText) {
+    if (FContext.Channel().Mode() != QGMdC_LFM) {
+        SetLowerText(MHzText);
+    }
 }

@@ -1,10 +1,10 @@
 #include "QvLFMdPage.h"
 
+#include "QvGen4.h"
 #include "QvLFMPage.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
 #include "QvSweepDiagram.h"
-#include "frameCh.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,9 +14,9 @@
 
 #include <cmath>
 
-TQvLFMdPage::TQvLFMdPage(TframeCh& Panel, QWidget* Parent) : QWidget(Parent), FPanel(Panel) {
-    setObjectName(TframeCh::PageName(TframeCh::PageLFMd));
-    grBox_LFMd = new QGroupBox(TframeCh::PageCaption(TframeCh::PageLFMd));
+TQvLFMdPage::TQvLFMdPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
+    grBox_LFMd = new QGroupBox(Caption());
     grBox_LFMd->setObjectName(QStringLiteral("grBox_LFMd"));
 
     Panel2 = new QWidget;
@@ -52,10 +52,10 @@ TQvLFMdPage::TQvLFMdPage(TframeCh& Panel, QWidget* Parent) : QWidget(Parent), FP
 }
 
 void TQvLFMdPage::PrepareLFM() {
-    TQvGen4Channel& ch = FPanel.Channel;
+    TQvGen4Channel& ch = FContext.Channel();
     const TQvGen4LFM& other = ch.GetOtherCh().LFM;
     const double delta = TQvGen4::Conv_Value(FieldFloat(*edtLFM_freqDelta), 1000, 1);
-    TQvLFMPage::WriteSweepRange(FPanel, ch, TQvLFMPage::WholeUnits(other.FreqTop() + delta),
+    TQvLFMPage::WriteSweepRange(FContext, ch, TQvLFMPage::WholeUnits(other.FreqTop() + delta),
                                 ch.GetOtherCh().Frequency() + delta);
     // The times are the other channel's: already accepted there, so accepted here too.
     ch.LFM.SetTinc0(other.Tinc0());
@@ -65,7 +65,7 @@ void TQvLFMdPage::PrepareLFM() {
 }
 
 void TQvLFMdPage::ShowDiagram() {
-    const TQvGen4Channel& other = FPanel.Channel.GetOtherCh();
+    const TQvGen4Channel& other = FContext.Channel().GetOtherCh();
     const TQvGen4LFM& lfm = other.LFM;
     Image2->SetTimes(
         {TQvGen4::Conv_Value(lfm.Tinc0(), 1, 1000), TQvGen4::Conv_Value(lfm.Tinc1(), 1, 1000),
@@ -78,5 +78,28 @@ void TQvLFMdPage::ShowDiagram() {
 
 void TQvLFMdPage::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
+    ShowDiagram();
+}
+
+void TQvLFMdPage::SetChannelMode() {
+    FContext.Channel().SetMode(QGMdC_LFM);
+}
+
+void TQvLFMdPage::WriteChannel() {
+    FContext.WriteOtherSweep();
+    PrepareLFM();
+    FContext.Page(PageLFMm).ShowChannel(FContext.Channel().Mode());
+}
+
+void TQvLFMdPage::CheckFields() const {
+    TQvModePage::CheckFields();
+    if (const TQvModePage* other = FContext.OtherPanelPage(PageLFMm)) {
+        other->CheckFields();
+    }
+}
+
+void TQvLFMdPage::ShowChannel(TQvGen4ModesCommon) {}
+
+void TQvLFMdPage::Refresh() {
     ShowDiagram();
 }

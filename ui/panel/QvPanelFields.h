@@ -3,20 +3,9 @@
 // normalised when a field is left, a field's number read with the conversion error the operator
 // sees, and the notice text for a value the model refused.
 //
-// How a mode page plugs into the panel (TframeCh, ui/panel/frameCh.h):
-// - A page is a class of its own in ui/, derived from QWidget, that owns its controls and
-//   offers the Apply/Show operations of its mode. Its constructor takes the panel
-//   (`TframeCh& Panel`) and reaches the channel through Panel.Channel and the data module
-//   through Panel.DM.
-// - It sets its object name to the page's name (TframeCh::PageName(Index): tabSh_Tuner, …) and
-//   puts its controls into a group box captioned TframeCh::PageCaption(Index).
-// - The panel's constructor creates it in PlugModePages() and hands it to
-//   TframeCh::PlugPage(Index, Page), which puts it in place of the placeholder at that index of
-//   pgCtrlChModes and Pages[] and gives it the page's help context.
-// - The panel only dispatches: InitPanel, ApplyToChannel, RefreshAfterUpdate, ShowADCValue and
-//   PrepareLFM call the page's operations at the places marked there.
-// - Fields are built with MakeMaskedEdit and AddLabelledField, read with FieldFloat/FieldInt,
-//   and written with TframeCh::WriteChecked so that a refused value is reported.
+// How a mode page plugs into the panel: ui/panel/QvModePage.h. Its fields are built with
+// MakeMaskedEdit and AddLabelledField, read with FieldFloat/FieldInt, and written with
+// TQvPageContext::WriteChecked so that a refused value is reported.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -85,4 +86,19 @@ void FillScaleItems(QComboBox* Box, int Parameter) {
     }
     // Choosing the narrowest range is a change: the new parameter is written with it.
     Box->setCurrentIndex(0);
+}
+
+void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type, std::int32_t Code) {
+    const auto* at = std::find(std::begin(QvScaleParams), std::end(QvScaleParams), Type);
+    if (at == std::end(QvScaleParams)) {
+        return;
+    }
+    const int parameter = static_cast<int>(at - std::begin(QvScaleParams));
+    By.setCurrentIndex(parameter); // refills the range items
+    for (int i = 0; i < Scale.count(); ++i) {
+        if (QvScaleCode(parameter, i) == Code) {
+            Scale.setCurrentIndex(i);
+            break;
+        }
+    }
 }

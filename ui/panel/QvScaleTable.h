@@ -41,3 +41,7 @@ const TQvParamCaptions& QvParamCaptions(TQvGen4AFPModes Type);
 // Refills a range drop-down with the items of parameter item Parameter and selects the first,
 // which starts the box's change reaction (a write pass) once; emptying and filling start nothing.
 void FillScaleItems(QComboBox* Box, int Parameter);
+// Shows a parameter drop-down By and its range drop-down Scale on the items of parameter Type and
+// depth code Code (an opened set-up); each choice starts the boxes' change reactions as a click
+// would. A parameter the drop-downs do not list changes nothing.
+void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type, std::int32_t Code);

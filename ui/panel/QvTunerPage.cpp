@@ -1,10 +1,10 @@
 #include "QvTunerPage.h"
 
 #include "QvApplication.h"
+#include "QvGen4.h"
 #include "QvPageFields.h"
 #include "QvRoutines.h"
 #include "QvScaleTable.h"
-#include "frameCh.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,7 +15,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent), Panel(Panel_) {
+TQvTunerPage::TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
     cmbBox_TunerBy = new QComboBox;
     cmbBox_TunerBy->setObjectName(QStringLiteral("cmbBox_TunerBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
@@ -30,7 +31,7 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     cmbBox_TunerScale->addItem(QStringLiteral("50%"));
     // cmbBox_CommonChange: a new range is written at once.
     connect(cmbBox_TunerScale, &QComboBox::currentIndexChanged, this,
-            Guarded([this](int) { Panel.UpdateGenChannel(); }));
+            Guarded([this](int) { FContext.UpdateChannel(); }));
 
     lblADCparam = new QLabel(QString::fromUtf8(QvParamCaptions(QGAFPms_ampl).Name));
     lblADCparam->setObjectName(QStringLiteral("lblADCparam"));
@@ -52,7 +53,7 @@ TQvTunerPage::TQvTunerPage(TframeCh& Panel_, QWidget* Parent) : QWidget(Parent),
     connect(actADCvalueButton, &QAction::triggered, this,
             Guarded([this](bool) { edtADCvalueButtonClick(); }));
 
-    auto* box = new QGroupBox(TframeCh::PageCaption(TframeCh::PageTuner));
+    auto* box = new QGroupBox(Caption());
     box->setObjectName(QStringLiteral("grBox_Tuner"));
     auto* grid = MakePageGrid(box);
     AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
@@ -80,7 +81,7 @@ void TQvTunerPage::cmbBox_TunerByPropertiesChange() {
 }
 
 void TQvTunerPage::ApplyTunerParams() {
-    TQvGen4Tuner& tuner = Panel.Channel.Tuner;
+    TQvGen4Tuner& tuner = FContext.Channel().Tuner;
     const int parameter = cmbBox_TunerBy->currentIndex();
     if (parameter < 0 || parameter >= static_cast<int>(std::size(QvScaleParams))) {
         tuner.SetScale(0);
@@ -94,7 +95,7 @@ void TQvTunerPage::ApplyTunerParams() {
 }
 
 void TQvTunerPage::ShowADCValue() {
-    const TQvGen4Tuner::TShownReading reading = Panel.Channel.Tuner.ShownReading();
+    const TQvGen4Tuner::TShownReading reading = FContext.Channel().Tuner.ShownReading();
     edtADCvalue->setText(FloatToStr(reading.Value) + QLatin1Char(' ') +
                          QString::fromUtf8(reading.Unit));
     // The start of a reading matters most: a field narrower than the text shows it from there.
@@ -107,26 +108,47 @@ void TQvTunerPage::ShowADCControls(bool Visible) {
 }
 
 void TQvTunerPage::edtADCvalueButtonClick() {
-    TQvGen4Channel& ch = Panel.Channel;
+    TQvGen4Channel& ch = FContext.Channel();
     const double code = ch.Tuner.ADCValue();
     // Written directly, outside a write pass: with automatic update on, at once. A reading the
     // carrier cannot take (below 0.4 MHz, above full scale) is named in the status bar.
     switch (ch.Tuner.Type()) {
     case QGAFPms_freq:
-        Panel.WriteChecked(
-            TframeCh::FreqAllowed(), ch.Owner().Conv_CodeToFreq(code) / 1000,
+        FContext.WriteChecked(
+            FContext.FreqAllowed(), ch.Owner().Conv_CodeToFreq(code) / 1000,
             [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
         break;
     case QGAFPms_ampl:
-        Panel.WriteChecked(
-            TframeCh::AmplAllowed(), TQvGen4::Conv_CodeToAmpl(code),
+        FContext.WriteChecked(
+            FContext.AmplAllowed(), TQvGen4::Conv_CodeToAmpl(code),
             [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
         break;
     case QGAFPms_phase:
-        Panel.WriteChecked(
-            TframeCh::PhaseAllowed(), RoundTo(TQvGen4::Conv_CodeToPhase(code), -3),
+        FContext.WriteChecked(
+            FContext.PhaseAllowed(), RoundTo(TQvGen4::Conv_CodeToPhase(code), -3),
             [&ch](double v) { ch.SetPhase(v); }, [&ch] { return ch.Phase(); });
         break;
     }
-    Panel.ShowSineParams();
+    FContext.ShowCarrier();
+}
+
+void TQvTunerPage::SetChannelMode() {
+    FContext.Channel().SetMode(QGMdC_tuning);
+}
+
+void TQvTunerPage::WriteChannel() {
+    ApplyTunerParams();
+}
+
+void TQvTunerPage::ShowChannel(TQvGen4ModesCommon) {
+    const TQvGen4Tuner& tuner = FContext.Channel().Tuner;
+    ShowScaleChoice(*cmbBox_TunerBy, *cmbBox_TunerScale, tuner.Type(), tuner.Scale());
+}
+
+void TQvTunerPage::Refresh() {
+    ShowADCControls(FContext.Channel().Mode() == QGMdC_tuning);
+}
+
+void TQvTunerPage::ShowReading() {
+    ShowADCValue();
 }

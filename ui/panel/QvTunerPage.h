@@ -3,21 +3,25 @@
 // carrier's set value.
 #pragma once
 
-#include <QWidget>
+#include "QvModePage.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class TframeCh;
 
-class TQvTunerPage final : public QWidget {
+class TQvTunerPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvTunerPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
 
     // Start of the panel: the range list follows the parameter shown.
-    void InitPage();
+    void InitPage() override;
+    void SetChannelMode() override;
+    void WriteChannel() override;
+    void ShowChannel(TQvGen4ModesCommon Mode) override;
+    void Refresh() override;
+    void ShowReading() override;
 
     // Write pass in tuning mode: the tuned parameter, then its range.
     void ApplyTunerParams();
@@ -29,13 +33,10 @@ public:
     void cmbBox_TunerByPropertiesChange();
     void edtADCvalueButtonClick();
 
-    QComboBox* cmbBox_TunerBy;
-    QComboBox* cmbBox_TunerScale;
-    QLabel* lblADCparam;
-    QLineEdit* edtADCvalue;
+    QComboBox* cmbBox_TunerBy;    // the carrier parameter tuned
+    QComboBox* cmbBox_TunerScale; // how far the ADC input moves it
+    QLabel* lblADCparam;          // caption of the reading: the parameter tuned
+    QLineEdit* edtADCvalue;       // the reading, in the parameter's unit (read-only)
     // The button inside edtADCvalue; Space in the field presses it as well.
     QAction* actADCvalueButton;
-
-private:
-    TframeCh& Panel;
 };

@@ -1,10 +1,10 @@
 #include "QvXSKPage.h"
 
 #include "QvApplication.h"
+#include "QvGen4.h"
 #include "QvGen4Params.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
-#include "frameCh.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -55,9 +55,9 @@ QLabel* NamedLabel(const QString& Text, const QString& Name) {
 
 } // namespace
 
-TQvXSKPage::TQvXSKPage(TframeCh& Panel, QWidget* Parent) : QWidget(Parent), FPanel(Panel) {
-    setObjectName(TframeCh::PageName(TframeCh::PageXSK));
-    grBox_xSK = new QGroupBox(TframeCh::PageCaption(TframeCh::PageXSK));
+TQvXSKPage::TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent)
+    : TQvModePage(Context, Info, Parent) {
+    grBox_xSK = new QGroupBox(Caption());
     grBox_xSK->setObjectName(QStringLiteral("grBox_xSK"));
 
     radGr_xSKmode = new QGroupBox(QStringLiteral("Режим модуляции"));
@@ -173,12 +173,12 @@ void TQvXSKPage::radGr_xSKmodeClick() {
         ShowXSKFreqs();
     }
     ShowFourRows(FourSymbols());
-    FPanel.UpdateGenChannel();
-    FPanel.NoteEdited();
+    FContext.UpdateChannel();
+    FContext.NoteEdited();
 }
 
 void TQvXSKPage::ShowXSK() {
-    const TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    const TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     const bool four = dds.Mode() == QGTMs_QxSK;
     const bool phase = dds.Type() == QGAFPms_phase;
     rdBtn_xSK[phase ? (four ? ItemQPSK : ItemBPSK) : (four ? ItemQFSK : ItemBFSK)]->setChecked(
@@ -197,12 +197,12 @@ void TQvXSKPage::ChBox_xSKUseExtTimesPropertiesChange() {
         edt_xSK_T[i]->setEnabled(fixed);
         lbl_xSK_Tdim[i]->setEnabled(fixed);
     }
-    FPanel.UpdateGenChannel();
-    FPanel.NoteEdited();
+    FContext.UpdateChannel();
+    FContext.NoteEdited();
 }
 
 void TQvXSKPage::ApplyXSKParams() {
-    TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     dds.SetMode(FourSymbols() ? QGTMs_QxSK : QGTMs_BxSK);
     if (PhaseKeying()) {
         dds.SetType(QGAFPms_phase);
@@ -220,57 +220,76 @@ void TQvXSKPage::ApplyXSKParams() {
 }
 
 void TQvXSKPage::ApplyXSKFreqs() {
-    TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
-        TQvAllowedRange allowed = TframeCh::FreqAllowed();
+        TQvAllowedRange allowed = FContext.FreqAllowed();
         allowed.Caption = Numbered("F", i);
-        FPanel.WriteChecked(
+        FContext.WriteChecked(
             allowed, TQvGen4::Conv_Value(FieldFloat(*edt_xSK_p[i]), 1000, 1),
             [&dds, i](double v) { (dds.*SetF[i])(v); }, [&dds, i] { return (dds.*GetF[i])(); });
     }
 }
 
 void TQvXSKPage::ShowXSKFreqs() {
-    const TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    const TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
         edt_xSK_p[i]->setText(FloatToStr(TQvGen4::Conv_Value((dds.*GetF[i])(), 1, 1000)));
     }
 }
 
 void TQvXSKPage::ApplyXSKPhases() {
-    TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
-        TQvAllowedRange allowed = TframeCh::PhaseAllowed();
+        TQvAllowedRange allowed = FContext.PhaseAllowed();
         allowed.Caption = Numbered("Ph", i);
-        FPanel.WriteChecked(
+        FContext.WriteChecked(
             allowed, FieldFloat(*edt_xSK_p[i]), [&dds, i](double v) { (dds.*SetPh[i])(v); },
             [&dds, i] { return (dds.*GetPh[i])(); });
     }
 }
 
 void TQvXSKPage::ShowXSKPhases() {
-    const TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    const TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
         edt_xSK_p[i]->setText(FloatToStr((dds.*GetPh[i])()));
     }
 }
 
 void TQvXSKPage::ApplyXSKTimes() {
-    TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
         const TQvGen4Param& time = QvGen4Param("ChA.DDSMod.T1"); // ns, as the other three
         const TQvAllowedRange allowed{Numbered("T", i), Us,
                                       TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
                                       TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
-        FPanel.WriteChecked(
+        FContext.WriteChecked(
             allowed, TQvGen4::Conv_Value(FieldFloat(*edt_xSK_T[i]), 1000, 1),
             [&dds, i](double v) { (dds.*SetT[i])(v); }, [&dds, i] { return (dds.*GetT[i])(); });
     }
 }
 
 void TQvXSKPage::ShowXSKTimes() {
-    const TQvGen4DDSMod& dds = FPanel.Channel.DDSMod;
+    const TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
         edt_xSK_T[i]->setText(FloatToStr(TQvGen4::Conv_Value((dds.*GetT[i])(), 1, 1000)));
     }
+}
+
+void TQvXSKPage::InitPage() {
+    radGr_xSKmodeClick();
+    ShowXSKTimes();
+}
+
+void TQvXSKPage::SetChannelMode() {
+    TQvGen4Channel& ch = FContext.Channel();
+    ch.SetMode(QGMdC_DDSMod);
+    ch.DDSMod.SetMode(QGTMs_BxSK);
+}
+
+void TQvXSKPage::WriteChannel() {
+    ApplyXSKParams();
+}
+
+void TQvXSKPage::ShowChannel(TQvGen4ModesCommon) {
+    ShowXSK();
 }

@@ -4,7 +4,7 @@
 // write pass of the panel; the fields are written by that pass (ApplyXSKParams).
 #pragma once
 
-#include <QWidget>
+#include "QvModePage.h"
 
 #include <array>
 
@@ -14,12 +14,18 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TframeCh;
 
-class TQvXSKPage final : public QWidget {
+class TQvXSKPage final : public TQvModePage {
     Q_OBJECT
 public:
-    explicit TQvXSKPage(TframeCh& Panel, QWidget* Parent = nullptr);
+    TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget* Parent = nullptr);
+
+    // The keying rows' captions, units and masks for the radio group's item, and the times.
+    void InitPage() override;
+    // The keying program; the write refines it (frequency or phase, two or four symbols).
+    void SetChannelMode() override;
+    void WriteChannel() override;                       // ApplyXSKParams
+    void ShowChannel(TQvGen4ModesCommon Mode) override; // ShowXSK
 
     // Items of radGr_xSKmode.
     enum TItem : int { ItemBFSK = 0, ItemQFSK = 1, ItemBPSK = 2, ItemQPSK = 3 };
@@ -45,20 +51,18 @@ public:
     void ChBox_xSKUseExtTimesPropertiesChange();
 
     QGroupBox* grBox_xSK;
-    QGroupBox* radGr_xSKmode;
-    QButtonGroup* radGr_xSKmodeButtons;
-    std::array<QRadioButton*, 4> rdBtn_xSK{};
-    std::array<QLabel*, 4> lbl_xSK_p{};
-    std::array<QLineEdit*, 4> edt_xSK_p{};
-    std::array<QLabel*, 4> lbl_xSK_pdim{};
-    std::array<QLabel*, 4> lbl_xSK_T{};
-    std::array<QLineEdit*, 4> edt_xSK_T{};
-    std::array<QLabel*, 4> lbl_xSK_Tdim{};
-    QCheckBox* ChBox_xSKUseExtTimes;
+    QGroupBox* radGr_xSKmode;                 // the keying kind: BFSK, QFSK, BPSK, QPSK
+    QButtonGroup* radGr_xSKmodeButtons;       // its buttons, with the ids of TItem
+    std::array<QRadioButton*, 4> rdBtn_xSK{}; // by TItem
+    std::array<QLabel*, 4> lbl_xSK_p{};       // symbol captions: F1… or Ph1…
+    std::array<QLineEdit*, 4> edt_xSK_p{};    // symbols: frequency (MHz) or phase (°)
+    std::array<QLabel*, 4> lbl_xSK_pdim{};    // the symbols' unit
+    std::array<QLabel*, 4> lbl_xSK_T{};       // T1…T4
+    std::array<QLineEdit*, 4> edt_xSK_T{};    // each symbol's time, µs
+    std::array<QLabel*, 4> lbl_xSK_Tdim{};    // "мкс"
+    QCheckBox* ChBox_xSKUseExtTimes;          // the external inputs switch the symbols instead
 
 private:
     // The rows of symbols 3 and 4, hidden in two-symbol keying.
     void ShowFourRows(bool Shown);
-
-    TframeCh& FPanel;
 };

@@ -9,7 +9,6 @@
 #include "QvLFMdPage.h"
 #include "QvPanelFields.h"
 #include "QvRoutines.h"
-#include "QvScaleTable.h"
 #include "QvStyle.h"
 #include "QvTunerPage.h"
 #include "QvXSKPage.h"
@@ -22,36 +21,83 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
 
-struct TPageInfo {
-    const char* Name;
-    TQvHelpContext HelpContext;
-    const char* Caption;
+using TMakePage = TQvModePage* (*)(TQvPageContext& Context, const TQvPageInfo& Info);
+
+template <class TPageClass>
+TQvModePage* MakePage(TQvPageContext& Context, const TQvPageInfo& Info) {
+    return new TPageClass(Context, Info);
+}
+
+struct TPageEntry {
+    TQvPageInfo Info;
+    TMakePage Make;
 };
 
-constexpr std::array<TPageInfo, 7> PageInfo{{
-    {"tabSh_None", HC_None, nullptr},
-    {"tabSh_Tuner", HC_Tuner, "Ручная подстройка"},
-    {"tabSh_IntMod", HC_IntMod, "Внутренняя модуляция"},
-    {"tabSh_ExtMod", HC_ExtMod, "Модуляция внешним сигналом"},
-    {"tabSh_LFMm", HC_Sweep, "ЛЧМ"},
-    {"tabSh_LFMd", HC_Sweep, "Синхронная ЛЧМ"},
-    {"tabSh_xSK", HC_Keying, "xSK"},
+// The mode pages: one row each. The panel asks them in this order at every step (start, write
+// pass, refresh, showing), so a page whose handlers start a write pass of their own (the
+// external-modulation options) comes before the pages that only show.
+constexpr std::array<TPageEntry, 6> ModePageTable{{
+    {{TframeCh::PageTuner, TframeCh::ItemTuner, "tabSh_Tuner", "Ручная подстройка", HC_Tuner},
+     &MakePage<TQvTunerPage>},
+    {{TframeCh::PageExtMod, TframeCh::ItemExtMod, "tabSh_ExtMod", "Модуляция внешним сигналом",
+      HC_ExtMod},
+     &MakePage<TQvExtModPage>},
+    {{TframeCh::PageIntMod, TframeCh::ItemIntMod, "tabSh_IntMod", "Внутренняя модуляция",
+      HC_IntMod},
+     &MakePage<TQvIntModPage>},
+    {{TframeCh::PageLFMm, TframeCh::ItemLFM, "tabSh_LFMm", "ЛЧМ", HC_Sweep}, &MakePage<TQvLFMPage>},
+    {{TframeCh::PageLFMd, TframeCh::ItemLFM, "tabSh_LFMd", "Синхронная ЛЧМ", HC_Sweep},
+     &MakePage<TQvLFMdPage>},
+    {{TframeCh::PageXSK, TframeCh::ItemXSK, "tabSh_xSK", "xSK", HC_Keying}, &MakePage<TQvXSKPage>},
 }};
 
-// The page each selector item shows; the sweep item leaves the choice of its page to the main
-// window (single or synchronised sweep).
-constexpr std::array<int, 6> PageOfItem{TframeCh::PageNone,   TframeCh::PageTuner,
-                                        TframeCh::PageIntMod, TframeCh::PageExtMod,
-                                        TframeCh::PageNone,   TframeCh::PageXSK};
+// Every page but that of "нет" has its row, once.
+constexpr bool EveryPageOnce() {
+    for (int index = 1; index < TframeCh::PageCount; ++index) {
+        int rows = 0;
+        for (const TPageEntry& e : ModePageTable) {
+            rows += e.Info.Index == index ? 1 : 0;
+        }
+        if (rows != 1) {
+            return false;
+        }
+    }
+    return ModePageTable.size() + 1 == TframeCh::PageCount;
+}
+static_assert(EveryPageOnce());
+
+const TPageEntry* EntryOf(int Index) {
+    for (const TPageEntry& e : ModePageTable) {
+        if (e.Info.Index == Index) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// The page a selector item shows: its one page. An item with several pages (the sweep: single
+// or synchronised) leaves the choice to the window (OnChSetMode); "нет" has none.
+int PageOfItem(int Item) {
+    int page = TframeCh::PageNone;
+    int pages = 0;
+    for (const TPageEntry& e : ModePageTable) {
+        if (e.Info.Item == Item) {
+            page = e.Info.Index;
+            ++pages;
+        }
+    }
+    return pages == 1 ? page : TframeCh::PageNone;
+}
 
 void SetBackground(QWidget* Widget, const QColor& Color) {
     QPalette pal = Widget->palette();
@@ -76,8 +122,39 @@ QString LevelText(double Percent) {
 
 } // namespace
 
+// What the pages see of their panel.
+class TframeCh::TContext final : public TQvPageContext {
+public:
+    explicit TContext(TframeCh& Panel) : FPanel(Panel) {}
+
+    TQvGen4Channel& Channel() const override { return FPanel.Channel; }
+    bool IsChannelA() const override { return FPanel.IsChannelA(); }
+    void Refuse(const QString& Notice) override { emit FPanel.ValueRefused(Notice); }
+    void UpdateChannel() override { FPanel.UpdateGenChannel(); }
+    void NoteEdited() override { FPanel.NoteEdited(); }
+    bool ReactOnChange() const override { return FPanel.ReactOnChange; }
+    void SetReactOnChange(bool React) override { FPanel.ReactOnChange = React; }
+    void ShowCarrier() override { FPanel.ShowSineParams(); }
+    void WriteOtherSweep() override {
+        if (FPanel.OnLFMmodePrep) {
+            FPanel.OnLFMmodePrep(FPanel);
+        }
+    }
+    TQvModePage& Page(TPage Index) override { return FPanel.PageAt(Index); }
+    const TQvModePage* OtherPanelPage(TPage Index) const override {
+        const TframeCh* other = FPanel.OtherPanel;
+        return other && other->Completed() ? &other->PageAt(Index) : nullptr;
+    }
+    TQvAllowedRange FreqAllowed() const override { return TframeCh::FreqAllowed(); }
+    TQvAllowedRange AmplAllowed() const override { return TframeCh::AmplAllowed(); }
+    TQvAllowedRange PhaseAllowed() const override { return TframeCh::PhaseAllowed(); }
+
+private:
+    TframeCh& FPanel;
+};
+
 TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
-    : QFrame(Parent), DM(DM_), Channel(Channel_) {
+    : QFrame(Parent), DM(DM_), Channel(Channel_), FContext(std::make_unique<TContext>(*this)) {
     QFont editorFont = font();
     editorFont.setPixelSize(DM.cxEdStyleCtrlMain.FontPixelSize);
     setFont(editorFont);
@@ -184,75 +261,82 @@ void TframeCh::BuildModeSelector() {
     cmbBoxChMode->setAccessibleName(QStringLiteral("Режим"));
 }
 
-// One placeholder page per mode; the pages' own classes replace them (PlugModePages).
+// The page of "нет", and a placeholder in the place of each mode page until the pages are built
+// (PlugModePages): its group box with the page's caption, so the panel has its size from the
+// start.
 void TframeCh::BuildPages() {
     pgCtrlChModes = new QStackedWidget(this);
     pgCtrlChModes->setObjectName(QStringLiteral("pgCtrlChModes"));
     pgCtrlChModes->setFocusPolicy(Qt::NoFocus);
-    for (std::size_t i = 0; i < PageInfo.size(); ++i) {
-        const auto index = static_cast<TPage>(i);
+    for (int index = 0; index < PageCount; ++index) {
+        const TPageEntry* entry = EntryOf(index);
         auto* page = new QWidget;
-        page->setObjectName(PageName(index));
+        page->setObjectName(entry ? QString::fromLatin1(entry->Info.Name)
+                                  : QStringLiteral("tabSh_None"));
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        if (PageInfo[i].Caption) {
-            SetHelpContext(page, PageInfo[i].HelpContext);
-            auto* box = new QGroupBox(PageCaption(index));
-            box->setObjectName(QStringLiteral("grBox_") + PageName(index).mid(6));
+        if (entry) {
+            SetHelpContext(page, entry->Info.HelpContext);
+            auto* box = new QGroupBox(QString::fromUtf8(entry->Info.Caption));
+            box->setObjectName(QStringLiteral("grBox_") + page->objectName().mid(6));
             pageLayout->addWidget(box);
         } else {
             pageLayout->addStretch();
         }
         pgCtrlChModes->addWidget(page);
-        Pages[i] = page;
     }
     pgCtrlChModes->setCurrentIndex(PageNone);
 }
 
+// Each mode page in place of its placeholder; the panel owns them from then on.
 void TframeCh::PlugModePages() {
-    // Tuning, internal and external modulation pages:
-    TunerPage = new TQvTunerPage(*this);
-    PlugPage(PageTuner, TunerPage);
-    IntModPage = new TQvIntModPage(*this);
-    PlugPage(PageIntMod, IntModPage);
-    ExtModPage = new TQvExtModPage(*this);
-    PlugPage(PageExtMod, ExtModPage);
-
-    // Sweep and keying pages:
-    LFMPage = new TQvLFMPage(*this);
-    PlugPage(PageLFMm, LFMPage);
-    LFMdPage = new TQvLFMdPage(*this);
-    PlugPage(PageLFMd, LFMdPage);
-    XSKPage = new TQvXSKPage(*this);
-    PlugPage(PageXSK, XSKPage);
-}
-
-void TframeCh::PlugPage(TPage Index, QWidget* Page) {
-    const auto i = static_cast<std::size_t>(Index);
-    QWidget* placeholder = Pages[i];
-    const bool shown = pgCtrlChModes->currentIndex() == Index;
-    pgCtrlChModes->removeWidget(placeholder);
-    delete placeholder;
-    Page->setObjectName(PageName(Index));
-    SetHelpContext(Page, PageInfo[i].HelpContext);
-    pgCtrlChModes->insertWidget(Index, Page);
-    Pages[i] = Page;
-    if (shown) {
-        pgCtrlChModes->setCurrentIndex(Index);
+    for (const TPageEntry& entry : ModePageTable) {
+        TQvModePage* page = entry.Make(*FContext, entry.Info);
+        const int index = entry.Info.Index;
+        QWidget* placeholder = pgCtrlChModes->widget(index);
+        const bool shown = pgCtrlChModes->currentIndex() == index;
+        pgCtrlChModes->removeWidget(placeholder);
+        delete placeholder;
+        pgCtrlChModes->insertWidget(index, page);
+        if (shown) {
+            pgCtrlChModes->setCurrentIndex(index);
+        }
+        FModePages.push_back(page);
     }
 }
 
-QString TframeCh::PageName(TPage Index) {
-    return QString::fromLatin1(PageInfo[static_cast<std::size_t>(Index)].Name);
+const std::vector<TQvModePage*>& TframeCh::ModePages() {
+    CompletePanel();
+    return FModePages;
 }
 
-QString TframeCh::PageCaption(TPage Index) {
-    const char* caption = PageInfo[static_cast<std::size_t>(Index)].Caption;
-    return caption ? QString::fromUtf8(caption) : QString();
+TQvModePage& TframeCh::PageAt(TPage Index) const {
+    for (TQvModePage* page : FModePages) {
+        if (page->Index() == Index) {
+            return *page;
+        }
+    }
+    throw std::logic_error("the panel has no page " + std::to_string(Index));
 }
 
-TQvHelpContext TframeCh::PageHelpContext(TPage Index) {
-    return PageInfo[static_cast<std::size_t>(Index)].HelpContext;
+TQvModePage* TframeCh::PageFor(int Item) {
+    TQvModePage* first = nullptr;
+    for (TQvModePage* page : ModePages()) {
+        if (page->ModeItem() != Item) {
+            continue;
+        }
+        if (page == pgCtrlChModes->currentWidget()) {
+            return page;
+        }
+        if (!first) {
+            first = page;
+        }
+    }
+    return first;
+}
+
+const TQvModePage* TframeCh::ShownModePage() const {
+    return qobject_cast<const TQvModePage*>(pgCtrlChModes->currentWidget());
 }
 
 // The switch on top; below it the parameter area: carrier, mode row, pages.
@@ -291,7 +375,8 @@ void TframeCh::ChainPageFocus() {
     // what followed the selector before; hidden pages and controls are passed over. The pages
     // join the window after everything else, so their place in the chain is set here.
     QWidget* previous = cmbBoxChMode;
-    for (QWidget* page : Pages) {
+    for (int index = 0; index < pgCtrlChModes->count(); ++index) {
+        QWidget* page = pgCtrlChModes->widget(index);
         std::vector<QWidget*> controls;
         for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w);
              w = w->nextInFocusChain()) {
@@ -330,7 +415,12 @@ TQvAllowedRange TframeCh::PhaseAllowed() {
             phase.Max.value_or(0)};
 }
 
-TframeCh::~TframeCh() = default;
+TframeCh::~TframeCh() {
+    // The pages work through the context, which goes with the panel's members: they go first.
+    for (TQvModePage* page : FModePages) {
+        delete page;
+    }
+}
 
 bool TframeCh::IsChannelA() const {
     return &Channel == &DM.QvGen.ChA;
@@ -395,14 +485,10 @@ void TframeCh::CompletePanel() {
     PlugModePages();
     ChainPageFocus();
     // The pages' handlers run once, so that captions and dependent items match the pages. Their
-    // write passes only keep the channel off (the output is off), and the first of them switches
-    // the generator's automatic update on for good.
-    TunerPage->InitPage();
-    ExtModPage->InitPage();
-    IntModPage->InitPage();
-    // The keying rows' captions, units and masks for the radio group's item, and the times.
-    XSKPage->radGr_xSKmodeClick();
-    XSKPage->ShowXSKTimes();
+    // write passes only keep the channel off (the output is off).
+    for (TQvModePage* page : FModePages) {
+        page->InitPage();
+    }
     UpdateGenChannel();
     // Start-up leaves automatic update off until the panels exist; from here on it stays on.
     Channel.Owner().SetAutoUpdate(true);
@@ -434,44 +520,11 @@ void TframeCh::ApplyPanelColor() {
 }
 
 void TframeCh::SetModeFromSelector() {
-    CompletePanel();
-    TQvGen4Channel& ch = Channel;
-    switch (cmbBoxChMode->currentIndex()) {
-    case ItemNone:
-        ch.SetMode(QGMdC_gen);
-        break;
-    case ItemTuner:
-        ch.SetMode(QGMdC_tuning);
-        break;
-    case ItemIntMod:
-        // The memory that keeps the readings decides: the microcontroller's, or the
-        // synthesizer's own (the keying object's user table).
-        if (IntModPage->rdBtnIntMod_ramMK->isChecked()) {
-            ch.SetMode(QGMdC_IntModulation);
-        } else if (IntModPage->rdBtnIntMod_ramDDS->isChecked()) {
-            ch.SetMode(QGMdC_DDSMod);
-            ch.DDSMod.SetMode(QGTMs_User);
-        }
-        break;
-    case ItemExtMod:
-        if (IsChannelA()) {
-            ch.SetMode(ExtModPage->chBox_ExtModA12->isChecked()   ? QGMdC_ExtModulationA12
-                       : ExtModPage->chBox_ExtModAB1->isChecked() ? QGMdC_ExtModulationAB1
-                                                                  : QGMdC_ExtModulation);
-        } else if (ch.GetOtherCh().Mode() != QGMdC_ExtModulationAB1) {
-            ch.SetMode(QGMdC_ExtModulation);
-        }
-        break;
-    case ItemLFM:
-        ch.SetMode(QGMdC_LFM);
-        break;
-    case ItemXSK:
-        // The keying page refines the program (frequency or phase, two or four symbols).
-        ch.SetMode(QGMdC_DDSMod);
-        ch.DDSMod.SetMode(QGTMs_BxSK);
-        break;
-    default:
-        break;
+    const int item = cmbBoxChMode->currentIndex();
+    if (item == ItemNone) {
+        Channel.SetMode(QGMdC_gen);
+    } else if (TQvModePage* page = PageFor(item)) {
+        page->SetChannelMode();
     }
 }
 
@@ -486,27 +539,16 @@ void TframeCh::CheckFields() const {
     }
     FieldFloat(*edtAmpl);
     FieldFloat(*edtPhase);
-    // The number fields of the page of the mode: the masked ones. A field the page hides (a
-    // coefficient the waveform has not, the rows of symbols not used) is not read.
-    std::vector<const QWidget*> pages{pgCtrlChModes->currentWidget()};
-    if (pgCtrlChModes->currentIndex() == PageLFMd) {
-        // The synchronised sweep copies the other panel's sweep page, written first.
-        const TframeCh* other = OtherPanel;
-        if (other && other->Completed()) {
-            pages.push_back(other->LFMPage);
-        }
-    }
-    for (const QWidget* page : pages) {
-        for (const QLineEdit* field : page->findChildren<QLineEdit*>()) {
-            if (field->validator() && field->isVisibleTo(page)) {
-                FieldFloat(*field);
-            }
-        }
+    // The number fields of the page shown.
+    if (const TQvModePage* page = ShownModePage()) {
+        page->CheckFields();
     }
 }
 
 void TframeCh::ApplyToChannel() {
-    CompletePanel();
+    // A pass that comes before the window completed the panel builds the pages (and runs their
+    // first handlers) before it reads anything.
+    ModePages();
     // Every field is read and converted before anything is written: a field with no number stops
     // the pass with the model and the instrument as they were.
     CheckFields();
@@ -527,46 +569,25 @@ void TframeCh::ApplyToChannel() {
     // or by the over-modulation correction. In sweep mode the carrier is the sweep's lower
     // frequency, written by the sweep page.
     if (ch.Mode() != QGMdC_LFM && edtFreq->text() != FreqText(ch.Frequency())) {
-        WriteChecked(
+        FContext->WriteChecked(
             FreqAllowed(), TQvGen4::Conv_Value(FieldFloat(*edtFreq), 1000, 1),
             [&ch](double v) { ch.Set_sinFrequency(v); }, [&ch] { return ch.Frequency(); });
     }
     if (edtAmpl->currentText() != LevelText(ch.Amplitude())) {
-        WriteChecked(
+        FContext->WriteChecked(
             AmplAllowed(), TQvGen4::Conv_AdBToAmpl(FieldFloat(*edtAmpl)),
             [&ch](double v) { ch.Set_sinAmplitude(v); }, [&ch] { return ch.Amplitude(); });
     }
-    WriteChecked(
+    FContext->WriteChecked(
         PhaseAllowed(), FieldFloat(*edtPhase), [&ch](double v) { ch.SetPhase(v); },
         [&ch] { return ch.Phase(); });
     // The page of the mode writes its sub-object.
-    switch (ch.Mode()) {
-    case QGMdC_tuning:
-        TunerPage->ApplyTunerParams();
-        break;
-    case QGMdC_IntModulation:
-        IntModPage->ApplyIntModParams();
-        IntModPage->ShowIntModParams();
-        break;
-    case QGMdC_ExtModulation:
-    case QGMdC_ExtModulationA12:
-    case QGMdC_ExtModulationAB1:
-        ExtModPage->ApplyExtModParams();
-        break;
-    case QGMdC_LFM:
-        PrepareLFM();
-        break;
-    case QGMdC_DDSMod:
-        if (ch.DDSMod.Mode() == QGTMs_User) {
-            IntModPage->ApplyDDSModParams();
-            IntModPage->ShowDDSModParams();
-        } else {
-            XSKPage->ApplyXSKParams();
+    const TQvGen4ModesCommon mode = ch.Mode();
+    if (TQvModePage* page = PageFor(ItemOf(mode, ch.DDSMod.Mode()))) {
+        page->WriteChannel();
+        if (mode == QGMdC_IntModulation && OnIntModApplied) {
+            OnIntModApplied(*this);
         }
-        break;
-    case QGMdC_off:
-    case QGMdC_gen:
-        break;
     }
     ShowSineParams();
 }
@@ -591,15 +612,12 @@ void TframeCh::UpdateGenChannel() {
 void TframeCh::ShowRunning() {
     const TQvGen4ModesCommon mode = Channel.Mode();
     if (mode != QGMdC_off) {
-        const bool synthMemory = mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User;
-        SetSelectorSilently(synthMemory ? ItemIntMod : ItemOfMode(mode));
+        SetSelectorSilently(ItemOf(mode, Channel.DDSMod.Mode()));
     }
     RefreshAfterUpdate();
     ShowSineParams();
-    if (mode == QGMdC_DDSMod && Channel.DDSMod.Mode() == QGTMs_User) {
-        IntModPage->ShowDDSModParams();
-    } else {
-        IntModPage->ShowIntModParams();
+    for (TQvModePage* page : ModePages()) {
+        page->ShowRunning();
     }
 }
 
@@ -643,79 +661,26 @@ TframeCh::TModeItem TframeCh::ItemOfMode(TQvGen4ModesCommon Mode) {
     return ItemNone;
 }
 
-void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
-    CompletePanel();
-    // What the pages show is read first: their handlers below start write passes.
-    const struct {
-        TQvGen4AFPModes Type;
-        std::int32_t Scale;
-    } tuner{Channel.Tuner.Type(), Channel.Tuner.Scale()},
-        ext{Channel.ExtModulation.Type(), Channel.ExtModulation.Scale()};
-    const struct {
-        TQvGen4DDSmodModes Mode;
-        TQvGen4AFPModes Type;
-        TMathFuncsTypes Func;
-    } dds{Channel.DDSMod.Mode(), Channel.DDSMod.Type(), Channel.DDSMod.MathFuncType()};
-    const struct {
-        TQvGen4AFPModes Type;
-        TMathFuncsTypes Func;
-    } intMod{Channel.IntModulation.Type(), Channel.IntModulation.MathFuncType()};
-    // The output first: every write pass the pages start below then only keeps the channel off.
-    actCh_SetMode->setChecked(false);
-    ApplyPanelColor();
-    SetSelectorSilently(Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User ? ItemIntMod
-                                                                       : ItemOfMode(Mode));
-    ShowModePage();
-    ShowSineParams();
-    LFMPage->ShowLFM();
-    XSKPage->ShowXSK();
-    ShowScaleChoice(*TunerPage->cmbBox_TunerBy, *TunerPage->cmbBox_TunerScale, tuner.Type,
-                    tuner.Scale);
-    ShowScaleChoice(*ExtModPage->cmbBox_ExtModBy, *ExtModPage->cmbBox_ExtModScale, ext.Type,
-                    ext.Scale);
-    if (IsChannelA()) {
-        ExtModPage->chBox_ExtModA12->setChecked(Mode == QGMdC_ExtModulationA12);
-        ExtModPage->chBox_ExtModAB1->setChecked(Mode == QGMdC_ExtModulationAB1);
-        ExtModPage->ShowInput2Scale(Channel.GetOtherCh().ExtModulation.Scale());
-    }
-    // Internal modulation: the memory, the parameter, the waveform, then the fields, from the
-    // object the memory names.
-    const bool synthMemory = Mode == QGMdC_DDSMod && dds.Mode == QGTMs_User;
-    (synthMemory ? IntModPage->rdBtnIntMod_ramDDS : IntModPage->rdBtnIntMod_ramMK)
-        ->setChecked(true);
-    const TQvGen4AFPModes intType = synthMemory ? dds.Type : intMod.Type;
-    const int byItem =
-        IntModPage->cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(intType).Name));
-    if (byItem >= 0) {
-        IntModPage->cmbBox_IntModBy->setCurrentIndex(byItem);
-    }
-    IntModPage->cmbBox_IntModFunc->setCurrentIndex(
-        static_cast<int>(synthMemory ? dds.Func : intMod.Func));
-    if (synthMemory) {
-        IntModPage->ShowDDSModParams();
-    } else {
-        IntModPage->ShowIntModParams();
-    }
+TframeCh::TModeItem TframeCh::ItemOf(TQvGen4ModesCommon Mode, TQvGen4DDSmodModes DDSMode) {
+    return Mode == QGMdC_DDSMod && DDSMode == QGTMs_User ? ItemIntMod : ItemOfMode(Mode);
 }
 
-void TframeCh::ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
-                               std::int32_t Code) {
-    const auto* at = std::find(std::begin(QvScaleParams), std::end(QvScaleParams), Type);
-    if (at == std::end(QvScaleParams)) {
-        return;
-    }
-    const int parameter = static_cast<int>(at - std::begin(QvScaleParams));
-    By.setCurrentIndex(parameter); // refills the range items
-    for (int i = 0; i < Scale.count(); ++i) {
-        if (QvScaleCode(parameter, i) == Code) {
-            Scale.setCurrentIndex(i);
-            break;
-        }
+void TframeCh::ShowChannel(TQvGen4ModesCommon Mode) {
+    const std::vector<TQvModePage*>& pages = ModePages();
+    // The output first: every write pass the pages start below then only keeps the channel off,
+    // and writes nothing of what the pages show.
+    actCh_SetMode->setChecked(false);
+    ApplyPanelColor();
+    SetSelectorSilently(ItemOf(Mode, Channel.DDSMod.Mode()));
+    ShowModePage();
+    ShowSineParams();
+    for (TQvModePage* page : pages) {
+        page->ShowChannel(Mode);
     }
 }
 
 void TframeCh::RefreshAfterUpdate() {
-    CompletePanel();
+    const std::vector<TQvModePage*>& pages = ModePages();
     TQvGen4Channel& ch = Channel;
     EnableSineEdits(true);
     const bool on = ch.Mode() != QGMdC_off;
@@ -724,15 +689,10 @@ void TframeCh::RefreshAfterUpdate() {
         actCh_SetMode->setChecked(on);
         ApplyPanelColor();
     }
-    TunerPage->ShowADCControls(ch.Mode() == QGMdC_tuning);
-    if (IsChannelA()) {
-        // Unchecking an option is an ordinary change: it starts a write pass of its own. With
-        // the output off (an opened set-up holds it off) the options keep the operator's choice.
-        if (ch.Mode() != QGMdC_off) {
-            ExtModPage->UncheckOptionsNotIn(ch.Mode() == QGMdC_ExtModulationA12,
-                                            ch.Mode() == QGMdC_ExtModulationAB1);
-        }
-    } else {
+    for (TQvModePage* page : pages) {
+        page->Refresh();
+    }
+    if (!IsChannelA()) {
         const bool follows = ch.Mode() == QGMdC_ExtModulationAB1;
         if (follows) {
             SetSelectorSilently(ItemExtMod);
@@ -757,26 +717,6 @@ void TframeCh::RefreshAfterUpdate() {
     if (ch.Mode() == QGMdC_LFM) {
         edtFreq->setEnabled(false);
     }
-    // The readings count in use, from whichever memory holds the table.
-    if (ch.Mode() == QGMdC_IntModulation) {
-        IntModPage->ShowReadingsCount(ch.IntModulation.RdsCnt());
-    } else if (ch.Mode() == QGMdC_DDSMod && ch.DDSMod.Mode() == QGTMs_User) {
-        IntModPage->ShowReadingsCount(ch.DDSMod.N());
-    }
-    // Channel B in the same internal modulation as A runs A's table: its page shows that table
-    // and takes no input until B runs its own again.
-    const bool duplex = !IsChannelA() && ch.Mode() == QGMdC_IntModulation &&
-                        ch.GetOtherCh().Mode() == QGMdC_IntModulation &&
-                        ch.Owner().Options.EnableDuplexIntMod();
-    if (duplex) {
-        IntModPage->ShowFollowing(ch.GetOtherCh().IntModulation);
-    } else if (FFollowsDuplex) {
-        IntModPage->ShowIntModParams();
-    }
-    FFollowsDuplex = duplex;
-    IntModPage->setEnabled(!duplex);
-    // The synchronised sweep's picture shows the other channel's sweep as it now stands.
-    LFMdPage->ShowDiagram();
 }
 
 void TframeCh::SetSelectorSilently(int Item) {
@@ -790,15 +730,13 @@ void TframeCh::SelectIntModSilently() {
 }
 
 void TframeCh::ShowSineParams() {
-    CompletePanel();
+    const std::vector<TQvModePage*>& pages = ModePages();
     const TQvGen4Channel& ch = Channel;
     edtFreq->setText(FreqText(ch.Frequency()));
     edtAmpl->setCurrentText(LevelText(ch.Amplitude()));
     edtPhase->setText(FloatToStr(ch.Phase()));
-    // Outside sweep mode the sweep's lower frequency follows the carrier, so that a sweep starts
-    // from the carrier that was set.
-    if (ch.Mode() != QGMdC_LFM) {
-        LFMPage->SetLowerText(edtFreq->text());
+    for (TQvModePage* page : pages) {
+        page->FollowCarrier(edtFreq->text());
     }
 }
 
@@ -809,11 +747,7 @@ void TframeCh::EnableSineEdits(bool Enabled) {
 }
 
 void TframeCh::ShowModePage() {
-    CompletePanel();
-    const int item = cmbBoxChMode->currentIndex();
-    pgCtrlChModes->setCurrentIndex(item >= 0 && item < static_cast<int>(PageOfItem.size())
-                                       ? PageOfItem[static_cast<std::size_t>(item)]
-                                       : PageNone);
+    pgCtrlChModes->setCurrentIndex(PageOfItem(cmbBoxChMode->currentIndex()));
     if (OnChSetMode) {
         OnChSetMode(*this);
     }
@@ -832,24 +766,14 @@ void TframeCh::edtTextValidate(QLineEdit* Edit) {
 }
 
 void TframeCh::ShowADCValue() {
-    CompletePanel();
-    TunerPage->ShowADCValue();
+    for (TQvModePage* page : ModePages()) {
+        page->ShowReading();
+    }
 }
 
-void TframeCh::FillScaleItems(QComboBox* Box, int Parameter) {
-    ::FillScaleItems(Box, Parameter);
-}
-
+// The sweep page shown writes the channel's sweep (a synchronised one the other panel's first).
 void TframeCh::PrepareLFM() {
-    CompletePanel();
-    if (pgCtrlChModes->currentIndex() == PageLFMd) {
-        // The other channel's page is written first: this channel copies its sweep object.
-        if (OnLFMmodePrep) {
-            OnLFMmodePrep(*this);
-        }
-        LFMdPage->PrepareLFM();
-        LFMPage->ShowLFM();
-    } else {
-        LFMPage->PrepareLFM();
+    if (TQvModePage* page = PageFor(ItemLFM)) {
+        page->WriteChannel();
     }
 }

@@ -6,13 +6,15 @@
 
 #include "DMmain.h"
 #include "QvHelpContext.h"
+#include "QvModePage.h"
 #include "QvPanelColors.h"
 #include "QvPanelFields.h"
 
 #include <QFrame>
 
-#include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,14 +24,10 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QWidget;
-class TQvLFMPage;
-class TQvLFMdPage;
-class TQvXSKPage;
-class TQvExtModPage;
-class TQvIntModPage;
-class TQvTunerPage;
 
-class TframeCh final : public QFrame, public TQvPanelColorOptions {
+// Its pages (pgCtrlChModes, TPage) and the items of its mode selector (cmbBoxChMode, TModeItem)
+// are numbered in TQvPanelModes.
+class TframeCh final : public QFrame, public TQvPanelColorOptions, public TQvPanelModes {
     Q_OBJECT
 public:
     using TPanelEvent = std::function<void(TframeCh& Panel)>;
@@ -38,35 +36,15 @@ public:
     TframeCh(TDMmain& DM, TQvGen4Channel& Channel, QWidget* Parent = nullptr);
     ~TframeCh() override;
 
-    // Pages of pgCtrlChModes.
-    enum TPage : int {
-        PageNone = 0,
-        PageTuner = 1,
-        PageIntMod = 2,
-        PageExtMod = 3,
-        PageLFMm = 4,
-        PageLFMd = 5,
-        PageXSK = 6,
-    };
-    // Items of cmbBoxChMode.
-    enum TModeItem : int {
-        ItemNone = 0,
-        ItemTuner = 1,
-        ItemIntMod = 2,
-        ItemExtMod = 3,
-        ItemLFM = 4,
-        ItemXSK = 5,
-    };
-
     // Registers the colour options and shows the panel in its colours: what the window needs
     // before it first shows.
     void InitPanel();
     // Builds the mode pages, runs their handlers once and makes the first write pass; from then
     // on the generator's automatic update stays on. The hidden pages are a good part of the
     // window's start-up, so the window completes its panels right after it first shows; until
-    // then the selector's item "нет" is the only page. Every entry below that reads or shows a
-    // page completes the panel first (CheckFields reads only the page shown, before then that of
-    // "нет"); a second call does nothing.
+    // then placeholders hold the pages' places. The panel reaches its pages only through the
+    // list this builds, so whichever entry needs them first builds them; a second call does
+    // nothing.
     void CompletePanel();
     bool Completed() const { return FCompleted; }
     void ApplyToChannel();
@@ -94,31 +72,9 @@ public:
     static TModeItem ItemOfMode(TQvGen4ModesCommon Mode);
     // A page's handler changed the set-up.
     void NoteEdited();
-    // Refills a range drop-down of the tuning or external-modulation page.
-    void FillScaleItems(QComboBox* Box, int Parameter);
 
     bool IsChannelA() const;
 
-    // A mode page of its own class takes the place of the placeholder at Index (see
-    // QvPanelFields.h); the panel owns it from then on.
-    void PlugPage(TPage Index, QWidget* Page);
-    static QString PageName(TPage Index);    // tabSh_None, tabSh_Tuner, …
-    static QString PageCaption(TPage Index); // the caption of the page's group box
-    static TQvHelpContext PageHelpContext(TPage Index);
-
-    // Writes Value through Set and reads back with Get what the model kept. When that differs
-    // (the model refused Value and kept its old one), raises ValueRefused with the allowed
-    // range; the field shows the kept value after the write pass anyway. Returns whether the
-    // model took Value.
-    template <class T, class TSet, class TGet>
-    bool WriteChecked(const TQvAllowedRange& Allowed, const T& Value, TSet&& Set, TGet&& Get) {
-        Set(Value);
-        if (Get() == Value) {
-            return true;
-        }
-        emit ValueRefused(Allowed.Notice());
-        return false;
-    }
     // What the carrier fields allow, from the channel's limits.
     static TQvAllowedRange FreqAllowed();
     static TQvAllowedRange AmplAllowed();
@@ -127,9 +83,13 @@ public:
     // Not owned; the panel's for life.
     TDMmain& DM;
     TQvGen4Channel& Channel;
+    // Off while the panel sets its selector for showing: the change handlers then write nothing.
     bool ReactOnChange = true;
+    // The selector showed its page; the window picks the sweep page (single or synchronised).
     TPanelEvent OnChSetMode;
+    // A synchronised sweep is about to copy the other channel's: that panel writes its own first.
     TPanelEvent OnLFMmodePrep;
+    // The internal-modulation page wrote the channel (the window keeps the duplex selection).
     TPanelEvent OnIntModApplied;
     char ChLetter = 'A';
 
@@ -143,25 +103,17 @@ public:
     // colour.
     TQvEdStyle cxEdStyle_Channel;
 
-    QAction* actCh_SetMode;
-    QCheckBox* chBox_ChOpen;
-    QGroupBox* grBoxChParams;
-    QGroupBox* GrpBox_Sinus;
-    QLineEdit* edtFreq;
-    QComboBox* edtAmpl;
-    QLineEdit* edtPhase;
-    QLabel* lblChMode;
-    QComboBox* cmbBoxChMode;
+    QAction* actCh_SetMode;   // the channel's output on or off (checked: on)
+    QCheckBox* chBox_ChOpen;  // the action's face, captioned with the channel's name
+    QGroupBox* grBoxChParams; // everything below the switch, in the panel's colour
+    QGroupBox* GrpBox_Sinus;  // the carrier: frequency, level, starting phase
+    QLineEdit* edtFreq;       // carrier frequency, MHz
+    QComboBox* edtAmpl;       // signal level, dB (editable, with a list of usual levels)
+    QLineEdit* edtPhase;      // starting phase, degrees
+    QLabel* lblChMode;        // "Режим"
+    QComboBox* cmbBoxChMode;  // the mode selector (items: TModeItem)
+    // One page per TPage; the mode pages are found by their object names (tabSh_Tuner, …).
     QStackedWidget* pgCtrlChModes;
-    std::array<QWidget*, 7> Pages{};
-    // The sweep and keying pages (owned through pgCtrlChModes).
-    TQvLFMPage* LFMPage = nullptr;
-    TQvLFMdPage* LFMdPage = nullptr;
-    TQvXSKPage* XSKPage = nullptr;
-    // The tuning and modulation pages (owned through pgCtrlChModes).
-    TQvTunerPage* TunerPage = nullptr;
-    TQvIntModPage* IntModPage = nullptr;
-    TQvExtModPage* ExtModPage = nullptr;
 
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);
@@ -185,6 +137,8 @@ signals:
     void Edited();
 
 private:
+    class TContext;
+
     void BuildOutputSwitch();
     void BuildCarrierGroup();
     void BuildModeSelector();
@@ -193,15 +147,26 @@ private:
     void LayOutPanel();
     void ChainPageFocus();
     bool FCompleted = false;
-    bool FFollowsDuplex = false; // the page of internal modulation shows channel A's table
+
+    // The mode pages in the order of the registration table (owned through pgCtrlChModes),
+    // built on first use.
+    const std::vector<TQvModePage*>& ModePages();
+    // The page at Index; the pages must have been built.
+    TQvModePage& PageAt(TPage Index) const;
+    // The page that serves selector item Item: the page shown when it is one of the item's,
+    // else the item's first; none for "нет".
+    TQvModePage* PageFor(int Item);
+    const TQvModePage* ShownModePage() const;
+    // The selector item of a channel in Mode whose keying object is in DDSMode: the
+    // synthesizer's memory is the internal-modulation page's.
+    static TModeItem ItemOf(TQvGen4ModesCommon Mode, TQvGen4DDSmodModes DDSMode);
 
     void actCh_SetModeExecute();
     void cmbBoxChModePropertiesChange();
     void edtTextValidate(QLineEdit* Edit);
     void SetSelectorSilently(int Item);
-    // A parameter drop-down and its range drop-down on the items of Type and Code.
-    static void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type,
-                                std::int32_t Code);
 
     TQvAppOptionOwner FOptionOwner;
+    std::unique_ptr<TContext> FContext;
+    std::vector<TQvModePage*> FModePages;
 };
