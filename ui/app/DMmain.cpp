@@ -480,10 +480,11 @@ void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) 
                          (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
                                  : QStringLiteral("Обнаружено наличие перемодуляции.")) +
                          QStringLiteral("\nИсправить уровень сигнала?");
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    FrameChA->window());
-    box.setObjectName(QStringLiteral("msgOverModulation"));
-    if (box.exec() == QMessageBox::Yes) {
+    const TQvMessage question{.Name = QStringLiteral("msgOverModulation"),
+                              .Title = caption,
+                              .Text = text,
+                              .Buttons = QMessageBox::Yes | QMessageBox::No};
+    if (TQvApplication::ShowMessage(question, FrameChA->window()) == QMessageBox::Yes) {
         Channel.Set_sinAmplitude(Amplitude);
         PanelOf(Channel)->ShowSineParams();
     } else {

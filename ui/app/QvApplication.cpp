@@ -1,7 +1,5 @@
 #include "QvApplication.h"
 
-#include <QMessageBox>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -28,10 +26,30 @@ QString TQvApplication::ExceptionText(const QString& Message) {
 }
 
 void TQvApplication::ShowException(const QString& Message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(Title), ExceptionText(Message),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("msgException"));
-    box.exec();
+    ShowMessage({.Name = QStringLiteral("msgException"),
+                 .Icon = QMessageBox::Critical,
+                 .Title = QString::fromUtf8(Title),
+                 .Text = ExceptionText(Message)},
+                QApplication::activeWindow());
+}
+
+TQvApplication::TMessageSink TQvApplication::FMessageSink;
+
+void TQvApplication::SetMessageSink(TMessageSink Sink) {
+    FMessageSink = std::move(Sink);
+}
+
+QMessageBox::StandardButton TQvApplication::ShowMessage(const TQvMessage& Message,
+                                                        QWidget* Parent) {
+    if (FMessageSink) {
+        return FMessageSink(Message);
+    }
+    QMessageBox box(Message.Icon, Message.Title, Message.Text, Message.Buttons, Parent);
+    box.setObjectName(Message.Name);
+    if (!Message.Informative.isEmpty()) {
+        box.setInformativeText(Message.Informative);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 TQvApplication::TErrorTaker TQvApplication::FErrorTaker;

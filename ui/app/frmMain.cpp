@@ -470,16 +470,16 @@ bool TfrmMain::AskForChip() {
 }
 
 void TfrmMain::ShowConnectionFailure(bool On) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Подключение к устройству"),
-                    QStringLiteral("Невозможно %1ключить генератор!")
-                        .arg(On ? QStringLiteral("в") : QStringLiteral("вы")),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgConnection"));
+    TQvMessage message{.Name = QStringLiteral("msgConnection"),
+                       .Icon = QMessageBox::Critical,
+                       .Title = QStringLiteral("Подключение к устройству"),
+                       .Text = QStringLiteral("Невозможно %1ключить генератор!")
+                                   .arg(On ? QStringLiteral("в") : QStringLiteral("вы"))};
     // The link's own words (libftdi's for USB) under the message, so that the operator sees why.
     if (const TQvGen4Link* link = QvGen.Link()) {
-        box.setInformativeText(QString::fromStdString(link->LastErrorText()));
+        message.Informative = QString::fromStdString(link->LastErrorText());
     }
-    box.exec();
+    TQvApplication::ShowMessage(message, this);
 }
 
 void TfrmMain::UpdateGenChannels() {
@@ -521,13 +521,14 @@ void TfrmMain::UpdateDeviceStatus() {
 }
 
 void TfrmMain::ShowInstrumentLost(const QString& Reason) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Подключение к устройству"),
-                    QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
-                                   "снова, как только он появится."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgInstrumentLost"));
-    box.setInformativeText(Reason);
-    box.exec();
+    TQvApplication::ShowMessage(
+        {.Name = QStringLiteral("msgInstrumentLost"),
+         .Icon = QMessageBox::Warning,
+         .Title = QStringLiteral("Подключение к устройству"),
+         .Text = QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
+                                "снова, как только он появится."),
+         .Informative = Reason},
+        this);
 }
 
 void TfrmMain::miExitClick() {
@@ -803,12 +804,14 @@ bool TfrmMain::AskToSaveSetUp() {
     if (!FSetUpModified || FSetUpFile.isEmpty()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(TQvApplication::Title),
-                    QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
-                        .arg(QFileInfo(FSetUpFile).fileName()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("msgSaveSetUp"));
-    switch (box.exec()) {
+    const TQvMessage question{
+        .Name = QStringLiteral("msgSaveSetUp"),
+        .Icon = QMessageBox::Question,
+        .Title = QString::fromUtf8(TQvApplication::Title),
+        .Text = QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
+                    .arg(QFileInfo(FSetUpFile).fileName()),
+        .Buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
+    switch (TQvApplication::ShowMessage(question, this)) {
     case QMessageBox::Save: {
         bool saved = false;
         QvGuard([&] { saved = SaveSetUp(FSetUpFile); });
