@@ -1,7 +1,7 @@
 // Meets what the program asks of the operator in modal windows, so that a test neither hangs on
 // one nor has to look for it. Message boxes come through the application's message sink: each is
 // remembered and answered with Answer. Any other modal dialog is handed to OnDialog once it
-// shows.
+// shows. One at a time: it holds the application's message sink while it lives.
 #pragma once
 
 #include "QvApplication.h"
