@@ -5,7 +5,10 @@
 #include <iterator>
 #include <string_view>
 
-const char* const QvCtlHelpText =
+namespace {
+
+// {devices} stands for the keys of the devices: usb|virtual.
+constexpr std::string_view HelpTemplate =
     R"(Usage: qvgen4ctl COMMAND [OPTIONS] [--load FILE] [ASSIGNMENT ...] [-- ASSIGNMENT ...]...
 
 Starts from the program's start-up set-up (both channels off, AutoUpdate off), loads FILE if
@@ -29,15 +32,15 @@ Commands:
                          list the FTDI chips plugged in: bus path, vendor:product,
                          manufacturer, description, serial number, and whether another
                          program holds it
-  apply [--device usb|virtual] [--trace]
+  apply [--device {devices}] [--trace]
                          program the instrument with one update cycle (one per stage) and
                          leave it running; --trace prints each frame and its decoded line;
                          the virtual instrument's JSON snapshot is printed at the end
-  adc [--device usb|virtual] [--count N]
+  adc [--device {devices}] [--count N]
                          program as apply does, then read the ADC N times (default 1) at the
                          tuning channel's ADCTimerInterval; one channel must be in
                          QGMdC_tuning
-  serve [--listen ADDRESS:PORT] [--device usb|virtual] [--trace]
+  serve [--listen ADDRESS:PORT] [--device {devices}] [--trace]
         [--vxi11 PORT|off] [--portmap PORT|off]
                          SCPI server on a raw TCP socket (default 127.0.0.1:5025): starts
                          from the start-up set-up (or --load FILE), programs the instrument
@@ -57,8 +60,9 @@ Commands:
   (as devices prints them), combined with commas; vendor=HEX and product=HEX look for other ids
   than FTDI's own. Several candidates and no choice: the device is not opened and the
   candidates are listed (exit 1); a chip another program holds is never replaced by another.
-  --fault KIND[@N]       (apply, adc; with --device virtual) make the virtual instrument fail,
-                         to rehearse a script's error handling; may be given more than once.
+  --fault KIND[@N]       (apply, adc, serve; with --device virtual) make the virtual
+                         instrument fail, to rehearse a script's error handling; may be
+                         given more than once.
                          Writes are counted from the first one after opening (1 = the reset
                          frame); each frame and each data block is one write. N is 1 if left out.
                            no-device          opening finds no device
@@ -91,6 +95,35 @@ Exit status: 0 all taken and done; 3 some assignment refused (after all stages r
   file or update failure (the run stops at the failing cycle, the cycles before it printed), or
   a protocol error the virtual instrument reported (each on stderr); 2 usage error.
 )";
+
+} // namespace
+
+std::string QvCtlHelpText() {
+    std::string keys;
+    for (const TQvDeviceRow& row : QvDevices()) {
+        keys += std::string(keys.empty() ? "" : "|") + row.Key;
+    }
+    std::string text(HelpTemplate);
+    const std::string_view mark = "{devices}";
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), keys);
+        at += keys.size();
+    }
+    return text;
+}
+
+std::vector<std::string> QvCtlDeviceWords() {
+    std::vector<std::string> words;
+    for (const TQvDeviceRow& row : QvDevices()) {
+        words.emplace_back(row.Key);
+        if (row.TakesChip) {
+            for (const char* key : TQvUsbSelect::Keys) {
+                words.push_back(std::string(row.Key) + ':' + key + '=');
+            }
+        }
+    }
+    return words;
+}
 
 namespace {
 
@@ -339,6 +372,10 @@ const TOption* FindOption(std::string_view Name, TQvCtlCommand Command) {
 
 TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     TQvCtlRequest req;
+    if (Args.size() == 1 && Args[0] == "--device-words") {
+        req.DeviceWords = true;
+        return req;
+    }
     for (const auto& a : Args) {
         if (a == "--help" || a == "-h") {
             req.Help = true;
@@ -397,7 +434,7 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
         throw EQvCtlUsage("save needs a file name");
     }
-    if (req.Command == TQvCtlCommand::Devices && req.Device != TQvDevice::Usb) {
+    if (req.Command == TQvCtlCommand::Devices && !QvDeviceRow(req.Device).TakesChip) {
         throw EQvCtlUsage("devices lists USB chips only");
     }
     if (!req.Faults.empty() && req.Device != TQvDevice::Virtual) {

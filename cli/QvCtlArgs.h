@@ -33,6 +33,7 @@ using TQvCtlStage = std::vector<TQvCtlAssignment>;
 
 struct TQvCtlRequest {
     bool Help = false;
+    bool DeviceWords = false; // --device-words, for the shell completion
     TQvCtlCommand Command = TQvCtlCommand::Show;
     std::optional<std::string> LoadFile;
     std::string SaveFile;                  // save
@@ -58,4 +59,8 @@ public:
 TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args);
 
 // The short description that --help prints.
-extern const char* const QvCtlHelpText;
+std::string QvCtlHelpText();
+
+// What --device takes, one word each, for the shell completion (qvgen4ctl --device-words): every
+// device's key and, for one on an FTDI chip, "KEY:CHOICE=" for each way of naming the chip.
+std::vector<std::string> QvCtlDeviceWords();

@@ -1,12 +1,12 @@
 #include "QvCtlRun.h"
 
-#include "QvDevice.h"
+#include "QvCtlDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
+#include "QvHexLine.h"
 #include "QvRecordingLink.h"
 #include "QvSetUpFiles.h"
-#include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 
 #include <algorithm>
@@ -215,74 +215,11 @@ private:
         return Done();
     }
 
-    // The device's link, wrapped for --trace. The monitor lines come from the virtual
-    // instrument: the device itself, or for USB a second one that only decodes the same bytes.
-    std::unique_ptr<TQvGen4Link> OpenDeviceLink() {
-        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device, FReq.Usb);
-        std::shared_ptr<TQvVirtualInstrument> decoder;
-        if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
-            FVirtual = virtualLink->Instrument();
-            decoder = FVirtual;
-            ArmFaults(*FVirtual);
-        } else if (FReq.Trace) {
-            decoder = std::make_shared<TQvVirtualInstrument>();
-            decoder->Open();
-        }
-        if (FReq.Trace) {
-            auto decode = [decoder, feed = decoder != FVirtual, next = std::uint64_t{0}](
-                              const std::uint8_t* Data, std::uint32_t Count) mutable {
-                if (feed) {
-                    std::uint32_t taken = 0;
-                    decoder->Write(Data, Count, taken);
-                }
-                auto lines = decoder->MonitorText(next);
-                next = decoder->NextMonitorSeq();
-                return lines;
-            };
-            // Printed as the bytes go out, so the trace is complete up to a failure.
-            auto print = [this, decode = std::move(decode)](const std::uint8_t* Data,
-                                                            std::uint32_t Count) mutable {
-                FOut << QvHexLine(Data, Count) << '\n';
-                for (const auto& line : decode(Data, Count)) {
-                    FOut << line << '\n';
-                }
-                FOut.flush();
-            };
-            link = std::make_unique<TQvTraceLink>(std::move(link), std::move(print));
-        }
-        return link;
-    }
-
-    // Before the link opens, so that writes count from the first one of the session.
-    void ArmFaults(TQvVirtualInstrument& Instr) const {
-        for (const TQvCtlFault& f : FReq.Faults) {
-            switch (f.Kind) {
-            case TQvCtlFaultKind::NoDevice:
-                Instr.FailOpen();
-                break;
-            case TQvCtlFaultKind::WriteError:
-                Instr.FailWrite(f.N, FT_IO_ERROR);
-                break;
-            case TQvCtlFaultKind::ShortWrite:
-                Instr.FailWrite(f.N, FT_OK, f.Bytes);
-                break;
-            case TQvCtlFaultKind::SilentReads:
-                Instr.SilenceReads(true);
-                break;
-            case TQvCtlFaultKind::PullOut:
-                Instr.PullOutAfterFrames(f.N);
-                break;
-            case TQvCtlFaultKind::Noise:
-                Instr.GarbleWrite(f.N);
-                break;
-            }
-        }
-    }
-
     // apply and adc: one update cycle at the real pace, then the instrument is left running.
     int Program() {
-        auto link = OpenDeviceLink();
-        TQvGen4 gen(std::move(link), PaceClock());
+        TQvCtlDevice device = QvCtlMakeDevice(FReq, FOut);
+        FVirtual = device.Virtual;
+        TQvGen4 gen(std::move(device.Link), PaceClock());
         if (!Prepare(gen)) {
             return QvCtlExitFailure;
         }
@@ -400,20 +337,6 @@ private:
 };
 
 } // namespace
-
-bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
-    Gen.SetActive(true); // AutoUpdate is off: this only opens the link
-    if (Gen.Active()) {
-        return true;
-    }
-    Err << "qvgen4ctl: cannot open the device (status " << Gen.Status() << ")";
-    // The same words the program shows under its connection message.
-    if (const std::string why = Gen.Link()->LastErrorText(); !why.empty()) {
-        Err << ": " << why;
-    }
-    Err << '\n';
-    return false;
-}
 
 std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
     std::string text = E.what();

@@ -18,10 +18,6 @@ enum : int {
 class TQvGen4;
 class TQvGen4Channel;
 
-// Opens the generator's link with AutoUpdate off, so no cycle runs yet. On failure writes
-// "cannot open the device" with the status and the link's own reason to Err.
-bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err);
-
 // An exception's message and, when the link failed, the link's own reason after it:
 // "Ошибка при записи команды в FTPort: usb bulk write failed: LIBUSB_ERROR_NO_DEVICE".
 std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen);

@@ -1,8 +1,8 @@
 #include "QvScpiServer.h"
 
+#include "QvCtlDevice.h"
 #include "QvCtlPaths.h"
 #include "QvCtlRun.h"
-#include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
@@ -10,7 +10,6 @@
 #include "QvMdns.h"
 #include "QvScpiSession.h"
 #include "QvSetUpFiles.h"
-#include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
 #include "QvVxi11Server.h"
 
@@ -172,10 +171,10 @@ private:
         return true;
     }
 
-    std::unique_ptr<TQvGen4Link> OpenLink() {
-        std::unique_ptr<TQvGen4Link> link = MakeDeviceLink(FReq.Device, FReq.Usb);
-        if (const auto* virtualLink = dynamic_cast<const TQvVirtualLink*>(link.get())) {
-            FVirtual = virtualLink->Instrument();
+    bool StartGenerator() {
+        TQvCtlDevice device = QvCtlMakeDevice(FReq, FOut);
+        FVirtual = device.Virtual;
+        if (FVirtual) {
             // The ADC input is sampled at the instrument's time: the server's running time.
             FBeforePoll = [this, start = std::chrono::steady_clock::now()] {
                 FVirtual->SetTime(
@@ -183,38 +182,10 @@ private:
                         .count());
             };
         }
-        if (FReq.Trace) {
-            // The monitor lines come from a virtual instrument: the device itself, or for USB a
-            // second one that only decodes the same bytes.
-            std::shared_ptr<TQvVirtualInstrument> decoder = FVirtual;
-            const bool feed = !decoder;
-            if (feed) {
-                decoder = std::make_shared<TQvVirtualInstrument>();
-                decoder->Open();
-            }
-            auto print = [this, decoder, feed, next = std::uint64_t{0}](
-                             const std::uint8_t* Data, std::uint32_t Count) mutable {
-                if (feed) {
-                    std::uint32_t taken = 0;
-                    decoder->Write(Data, Count, taken);
-                }
-                FOut << QvHexLine(Data, Count) << '\n';
-                for (const auto& line : decoder->MonitorText(next)) {
-                    FOut << line << '\n';
-                }
-                next = decoder->NextMonitorSeq();
-                FOut.flush();
-            };
-            link = std::make_unique<TQvTraceLink>(std::move(link), std::move(print));
-        }
-        return link;
-    }
-
-    bool StartGenerator() {
-        auto link = OpenLink();
-        // The virtual instrument takes each frame at once; only hardware needs the pauses.
+        // A simulated instrument takes each frame at once; only hardware needs the pauses.
         FGen = std::make_unique<TQvGen4>(
-            std::move(link), FVirtual ? std::make_unique<TQvGen4ManualTicks>() : nullptr);
+            std::move(device.Link),
+            device.PacesFrames ? nullptr : std::make_unique<TQvGen4ManualTicks>());
         TQvGen4& gen = *FGen;
         QvGen4ApplyStartValues(gen); // AutoUpdate off until the link is open
         gen.SetTimerFactory([this](std::function<void()> OnTimeout) {

@@ -16,7 +16,13 @@ int main(int argc, char** argv) {
         return QvCtlExitUsage;
     }
     if (req.Help) {
-        std::cout << QvCtlHelpText;
+        std::cout << QvCtlHelpText();
+        return QvCtlExitOk;
+    }
+    if (req.DeviceWords) {
+        for (const std::string& word : QvCtlDeviceWords()) {
+            std::cout << word << '\n';
+        }
         return QvCtlExitOk;
     }
     try {

@@ -1,32 +1,9 @@
 #include "QvDevice.h"
 
-#include "QvFtdiLink.h"
 #include "QvTraceLink.h"
-#include "QvVirtualInstrument.h"
-
-const char* DeviceKey(TQvDevice Device) {
-    return Device == TQvDevice::Virtual ? "virtual" : "usb";
-}
-
-TQvDevice DeviceFromKey(const std::string& Key) {
-    std::string key;
-    for (char c : Key.substr(0, Key.find(':'))) {
-        key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return key == "virtual" ? TQvDevice::Virtual : TQvDevice::Usb;
-}
-
-std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key) {
-    for (TQvDevice device : {TQvDevice::Usb, TQvDevice::Virtual}) {
-        if (Key == DeviceKey(device)) {
-            return device;
-        }
-    }
-    return std::nullopt;
-}
 
 std::string TQvDeviceChoice::Text() const {
-    const std::string usb = Device == TQvDevice::Usb ? Usb.Text() : std::string();
+    const std::string usb = QvDeviceRow(Device).TakesChip ? Usb.Text() : std::string();
     return usb.empty() ? DeviceKey(Device) : std::string(DeviceKey(Device)) + ":" + usb;
 }
 
@@ -34,15 +11,31 @@ std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, s
     const std::size_t colon = Text.find(':');
     const auto device = DeviceFromExactKey(Text.substr(0, colon));
     if (!device) {
-        Error = "expected usb, usb:KEY=VALUE,… or virtual, got '" + Text + "'";
+        // "expected usb, usb:KEY=VALUE,… or virtual"
+        std::string forms;
+        const auto rows = QvDevices();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            forms += i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ";
+            forms += rows[i].Key;
+            if (rows[i].TakesChip) {
+                forms += std::string(", ") + rows[i].Key + ":KEY=VALUE,…";
+            }
+        }
+        Error = "expected " + forms + ", got '" + Text + "'";
         return std::nullopt;
     }
     TQvDeviceChoice wanted{.Device = *device, .Usb = {}};
     if (colon == std::string::npos) {
         return wanted;
     }
-    if (*device != TQvDevice::Usb) {
-        Error = "only usb takes a choice of chip, got '" + Text + "'";
+    if (!QvDeviceRow(*device).TakesChip) {
+        std::string takers;
+        for (const TQvDeviceRow& row : QvDevices()) {
+            if (row.TakesChip) {
+                takers += std::string(takers.empty() ? "" : " and ") + row.Key;
+            }
+        }
+        Error = "only " + takers + " takes a choice of chip, got '" + Text + "'";
         return std::nullopt;
     }
     auto usb = TQvUsbSelect::Parse(Text.substr(colon + 1), Error);
@@ -54,12 +47,7 @@ std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, s
 }
 
 std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device, const TQvUsbSelect& Usb) {
-    if (Device == TQvDevice::Virtual) {
-        return QvMakeVirtualLink(std::make_shared<TQvVirtualInstrument>());
-    }
-    TQvFtdiLink::TSettings settings;
-    settings.Select = Usb;
-    return std::make_unique<TQvFtdiLink>(settings);
+    return QvDeviceRow(Device).Make(Usb);
 }
 
 std::shared_ptr<std::FILE> OpenTraceLog(const std::string& Path) {

@@ -1,28 +1,17 @@
-// Which instrument a program talks to, the one place that builds its link (for qvvantor and
-// qvgen4ctl alike), and the command log that can be put around any link. No Qt.
+// Which instrument a program talks to and with which chip, the one place that builds its link
+// (for qvvantor and qvgen4ctl alike), and the command log that can be put around any link. No Qt.
 #pragma once
 
-#include "QvGen4Link.h"
-#include "QvUsbChips.h"
+#include "QvDevices.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-enum class TQvDevice { Usb, Virtual };
-
-// The device's name in Common/Device of the INI file and in qvgen4ctl's --device: "usb",
-// "virtual".
-const char* DeviceKey(TQvDevice Device);
-// Read from the INI file: any case, and an unknown text means the USB instrument.
-TQvDevice DeviceFromKey(const std::string& Key);
-// Read from a command line: the exact name only.
-std::optional<TQvDevice> DeviceFromExactKey(const std::string& Key);
-
-// A device and, for USB, which chip: "usb", "virtual", "usb:serial=QV4TN001", "usb:bus=1-2",
-// "usb:desc=FT232R USB UART,vendor=0403,product=6015". The same text in --device and in
-// Common/Device of the INI file.
+// A device and, for one on an FTDI chip, which chip: "usb", "virtual", "usb:serial=QV4TN001",
+// "usb:bus=1-2", "usb:desc=FT232R USB UART,vendor=0403,product=6015". The same text in --device and
+// in Common/Device of the INI file.
 struct TQvDeviceChoice {
     TQvDevice Device = TQvDevice::Usb;
     TQvUsbSelect Usb;
@@ -33,8 +22,8 @@ struct TQvDeviceChoice {
     bool operator==(const TQvDeviceChoice&) const = default;
 };
 
-// The FTDI chip Usb selects through libftdi1, or a new virtual instrument behind a TQvVirtualLink
-// (whose Instrument() the host may keep to watch it).
+// The device's link (its row's Make): the FTDI chip Usb selects through libftdi1, or a new virtual
+// instrument behind a TQvVirtualLink (whose Instrument() the host may keep to watch it).
 std::unique_ptr<TQvGen4Link> MakeDeviceLink(TQvDevice Device, const TQvUsbSelect& Usb = {});
 
 // Opens a command log for appending; null when it cannot be opened.

@@ -37,11 +37,11 @@ std::string TQvUsbSelect::Text() const {
         std::snprintf(b, sizeof b, "%04x", Id);
         return Id ? std::string(b) : std::string();
     };
-    add("serial", Serial);
-    add("desc", Description);
-    add("bus", BusPath);
-    add("vendor", hex(Vendor));
-    add("product", hex(Product));
+    add(Keys[0], Serial);
+    add(Keys[1], Description);
+    add(Keys[2], BusPath);
+    add(Keys[3], hex(Vendor));
+    add(Keys[4], hex(Product));
     return text;
 }
 
@@ -59,7 +59,7 @@ std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, std::st
         const std::size_t eq = item.find('=');
         const std::string key = item.substr(0, eq);
         const std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-        static const char* const keys[] = {"serial", "desc", "bus", "vendor", "product"};
+        const auto& keys = Keys;
         int k = 0;
         while (k < 5 && key != keys[k]) {
             ++k;

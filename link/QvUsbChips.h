@@ -22,6 +22,9 @@ struct TQvUsbSelect {
     std::string Serial, Description, BusPath;
     std::uint16_t Vendor = 0, Product = 0;
 
+    // The keys of the text, in the order Text writes them.
+    static constexpr const char* Keys[] = {"serial", "desc", "bus", "vendor", "product"};
+
     bool Matches(const TQvUsbChip& Chip) const;
     // Whether a particular chip is named (the ids alone name a kind, not a chip).
     bool NamesChip() const { return !Serial.empty() || !Description.empty() || !BusPath.empty(); }

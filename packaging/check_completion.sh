@@ -35,6 +35,7 @@ expect "--help" --h
 expect "--device" frames --dev
 expect "--count" adc --cou
 expect "virtual" apply --device v
+expect "usb usb:bus= usb:desc= usb:product= usb:serial= usb:vendor=" serve --device u
 expect "serial=" apply --device usb:se
 expect "ChA.Mode=" frames ChA.Mo
 expect "ChB.LFM.FreqTop=" show ChB.LFM.FreqT

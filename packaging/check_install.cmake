@@ -1,4 +1,5 @@
-# Test: qvvantor finds its help pages where it runs from, in the build tree and once installed.
+# Test: qvvantor finds its help pages where it runs from, in the build tree and once installed,
+# the English ones (help/en) with them.
 #   cmake -DBUILD_DIR=dir -DPROGRAM=qvvantor-in-build -DPREFIX=scratch -P check_install.cmake
 function(check_help exe expected)
   set(ENV{QT_QPA_PLATFORM} offscreen)
@@ -7,6 +8,9 @@ function(check_help exe expected)
     RESULT_VARIABLE rc TIMEOUT 60)
   if(NOT rc EQUAL 0 OR NOT found STREQUAL expected)
     message(FATAL_ERROR "${exe} --check-install: status ${rc}, printed '${found}', expected '${expected}'\n${err}")
+  endif()
+  if(NOT EXISTS "${expected}/en/index.html")
+    message(FATAL_ERROR "the English help pages are missing in ${expected}/en")
   endif()
 endfunction()
 

@@ -825,6 +825,11 @@ TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
         {{"adc", "--device", "virtual", "--fault", "silent-reads", "ChA.Mode=QGMdC_tuning"},
          {"qvgen4ctl: Ошибка при чтении данных из FTPort: virtual instrument: Read returned "
           "FT_IO_ERROR"}},
+        // The server opens its device as apply does, faults and all: it stops at once.
+        {{"serve", "--listen", "127.0.0.1:0", "--vxi11", "off", "--portmap", "off", "--device",
+          "virtual", "--fault", "no-device"},
+         {"qvgen4ctl: cannot open the device (status 2): virtual instrument: Open returned "
+          "FT_DEVICE_NOT_FOUND"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -34,6 +34,33 @@ TEST(DeviceFactory, NamesAndLinks) {
     EXPECT_NE(l1->Instrument(), l2->Instrument());
 }
 
+// Every row of the table is reachable by its key, and the refusals name what the table holds.
+TEST(DeviceTable, KeysChoicesAndRefusals) {
+    for (const TQvDeviceRow& row : QvDevices()) {
+        SCOPED_TRACE(row.Key);
+        EXPECT_EQ(&QvDeviceRow(row.Device), &row);
+        std::string error;
+        const auto plain = TQvDeviceChoice::Parse(row.Key, error);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(plain->Device, row.Device);
+        EXPECT_EQ(plain->Text(), row.Key);
+        const auto chip = TQvDeviceChoice::Parse(std::string(row.Key) + ":serial=QV1", error);
+        EXPECT_EQ(chip.has_value(), row.TakesChip);
+        if (chip) {
+            EXPECT_EQ(chip->Text(), std::string(row.Key) + ":serial=QV1");
+        }
+    }
+    // The real instrument needs its pause after each frame; the virtual one does not.
+    EXPECT_TRUE(QvDeviceRow(TQvDevice::Usb).PacesFrames);
+    EXPECT_FALSE(QvDeviceRow(TQvDevice::Virtual).PacesFrames);
+
+    std::string error;
+    EXPECT_FALSE(TQvDeviceChoice::Parse("serial", error));
+    EXPECT_EQ(error, "expected usb, usb:KEY=VALUE,… or virtual, got 'serial'");
+    EXPECT_FALSE(TQvDeviceChoice::Parse("virtual:bus=1-2", error));
+    EXPECT_EQ(error, "only usb takes a choice of chip, got 'virtual:bus=1-2'");
+}
+
 TEST(LastErrorText, RecordingLinkNamesItsInjectedFault) {
     TQvRecordingLink link;
     EXPECT_EQ(link.LastErrorText(), "");

@@ -379,7 +379,7 @@ void TestGui::DeviceChoice() {
     TProgram p(TProgram::TConfig{TQvDevice::Virtual, "[Common]\nDevice=usb\n"});
     TfrmOptions& dlg = p.Main->OptionsDialog();
     p.Modal.OnDialog = [&](QDialog&) {
-        QVERIFY(dlg.rdBtn_dev_Virtual->isChecked());
+        QVERIFY(dlg.DeviceButton(TQvDevice::Virtual)->isChecked());
         dlg.btnOK->click();
     };
     p.Main->act_OptionsSet->trigger();
@@ -388,7 +388,7 @@ void TestGui::DeviceChoice() {
 
     // Choosing USB in the dialog stores it and moves the connection to it; no device answers.
     p.Modal.OnDialog = [&](QDialog&) {
-        QTest::mouseClick(dlg.rdBtn_dev_USB, Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseClick(dlg.DeviceButton(TQvDevice::Usb), Qt::LeftButton, {}, QPoint(6, 6));
         dlg.btnOK->click();
     };
     p.Main->act_OptionsSet->trigger();
@@ -404,7 +404,7 @@ void TestGui::DeviceChoice() {
 
     // And back to the virtual generator, stored this time.
     p.Modal.OnDialog = [&](QDialog&) {
-        dlg.rdBtn_dev_Virtual->setChecked(true);
+        dlg.DeviceButton(TQvDevice::Virtual)->setChecked(true);
         dlg.btnOK->click();
     };
     p.Main->act_OptionsSet->trigger();
@@ -918,7 +918,7 @@ void TestGui::OptionsDialogOkAndCancel() {
         QCOMPARE(dlg.edt_RefFreq->text(), QStringLiteral("25"));
         QCOMPARE(dlg.edtFreqScale->value(), 16);
         QCOMPARE(dlg.lblGenFreq->text(), QStringLiteral("400"));
-        QVERIFY(dlg.rdBtn_dev_Virtual->isChecked());
+        QVERIFY(dlg.DeviceButton(TQvDevice::Virtual)->isChecked());
         QTest::mouseClick(dlg.ChBox_gen_UseExtRefFreq, Qt::LeftButton);
         QVERIFY(dlg.edtFreqScale->isEnabled());
         dlg.edt_RefFreq->setText(QStringLiteral("10"));

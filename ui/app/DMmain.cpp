@@ -9,22 +9,16 @@
 #include "QvStyle.h"
 #include "QvTraceLink.h"
 #include "QvVirtualInstrument.h"
-#include "frameCh.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cmath>
 #include <utility>
-
-const char* DeviceCaption(TQvDevice Device) {
-    return Device == TQvDevice::Virtual ? "Виртуальный генератор" : "USB (FTDI)";
-}
 
 TDMmain::TDMmain(TDMmainSetup Setup, QObject* Parent) : QObject(Parent), FSetup(std::move(Setup)) {
     setObjectName(QStringLiteral("DMmain"));
@@ -191,7 +185,7 @@ void TDMmain::SetDevice(const TQvDeviceChoice& Wanted) {
     optDevice->SetValue(Wanted.Text());
     FSetup.DeviceOverride.reset();
     if (before.Device == Wanted.Device &&
-        (Wanted.Device == TQvDevice::Virtual || before.Usb == Wanted.Usb)) {
+        (!QvDeviceRow(Wanted.Device).TakesChip || before.Usb == Wanted.Usb)) {
         return;
     }
     const bool wasActive = QvGen.Active() || FWaiting;
@@ -314,15 +308,11 @@ std::shared_ptr<TQvVirtualInstrument> TDMmain::VirtualInstrument() const {
     return virtualLink ? virtualLink->Instrument() : nullptr;
 }
 
-TframeCh* TDMmain::PanelOf(const TQvGen4Channel& Channel) const {
-    return &Channel == &QvGen.ChA ? FrameChA : FrameChB;
-}
-
 void TDMmain::QvGenChangeActiveState(TQvGen4& Sender) {
     // While a lost instrument is awaited the panels keep their outputs and values.
-    if (FrameChA && FrameChB && !Sender.Active() && !FWaiting) {
-        FrameChA->UpdateOutputState();
-        FrameChB->UpdateOutputState();
+    if (!Sender.Active() && !FWaiting) {
+        emit ChannelDisconnected(QGCN_A);
+        emit ChannelDisconnected(QGCN_B);
     }
     emit GenActiveChanged();
 }
@@ -334,19 +324,15 @@ void TDMmain::QvGenAfterUpdate(TQvGen4&) {
 }
 
 void TDMmain::RefreshPanels() {
-    if (FrameChA && FrameChB) {
-        FrameChA->RefreshAfterUpdate();
-        FrameChB->RefreshAfterUpdate();
-    }
+    emit ChannelUpdated(QGCN_A);
+    emit ChannelUpdated(QGCN_B);
     if (!FModelNotice.isEmpty()) {
         emit ChannelChangedByModel(std::exchange(FModelNotice, QString()));
     }
 }
 
 void TDMmain::QvGenADCTimer(TQvGen4Channel& Channel) {
-    if (FrameChA && FrameChB) {
-        PanelOf(Channel)->ShowADCValue();
-    }
+    emit AdcReading(Channel.ChannelType());
 }
 
 namespace {
@@ -457,39 +443,8 @@ void TDMmain::WhenIdle(QObject* Context, std::function<void()> Step) {
 }
 
 void TDMmain::OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude) {
-    if (!FrameChA || !FrameChB) {
-        return;
-    }
-    // Every cycle checks again; an operator who said "Нет" is asked again only when the level,
-    // the mode or the depth that causes the overflow has changed.
-    const TOverModulation cause{Channel.Mode(), Channel.Amplitude(), Amplitude};
-    std::optional<TOverModulation>& declined = FOverModDeclined[&Channel == &QvGen.ChA ? 0 : 1];
-    if (declined && *declined == cause) {
-        return;
-    }
-    declined.reset();
-    const bool tuning = Channel.Mode() == QGMdC_tuning;
-    // The question names the modulation whose swing overflows.
-    const QString caption = tuning ? QStringLiteral("Ручная подстройка")
-                            : Channel.Mode() == QGMdC_IntModulation
-                                ? QStringLiteral("Внутренняя модуляция")
-                                : QStringLiteral("Внешняя модуляция");
-    // Both channels may overflow at once: the first line names the one meant.
-    const QString text = QStringLiteral("Канал %1.\n")
-                             .arg(QChar::fromLatin1(Channel.ChannelType() == QGCN_A ? 'A' : 'B')) +
-                         (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
-                                 : QStringLiteral("Обнаружено наличие перемодуляции.")) +
-                         QStringLiteral("\nИсправить уровень сигнала?");
-    const TQvMessage question{.Name = QStringLiteral("msgOverModulation"),
-                              .Title = caption,
-                              .Text = text,
-                              .Buttons = QMessageBox::Yes | QMessageBox::No};
-    if (TQvApplication::ShowMessage(question, FrameChA->window()) == QMessageBox::Yes) {
-        Channel.Set_sinAmplitude(Amplitude);
-        PanelOf(Channel)->ShowSineParams();
-    } else {
-        declined = cause;
-    }
+    // The main window asks the operator; its answer reaches the channel from inside this event.
+    emit OverModulation(Channel.ChannelType(), Amplitude);
 }
 
 QString TDMmain::HelpPage(int Context) const {
@@ -527,7 +482,7 @@ void TDMmain::OpenHelpPage(const QString& Page) {
         // Nowhere to be found: the browser then names the place an uninstalled copy expects.
         dir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
     }
-    OpenUrl(QUrl::fromLocalFile(QDir(dir).filePath(Page)));
+    OpenUrl(QUrl::fromLocalFile(QvHelpFile(dir, Page, QvUiLanguage())));
 }
 
 void TDMmain::OpenUrl(const QUrl& Url) const {

@@ -1,5 +1,6 @@
 // The data module: the generator, the application options and their INI file, the panel styles
-// and input masks, the answers to the generator's events, and help. Every window uses it.
+// and input masks, and help. It turns the generator's events into signals; the panels and the
+// windows listen, and the data module never calls them. Every window uses it.
 #pragma once
 
 #include "QvAppOptionsRepository.h"
@@ -20,11 +21,7 @@
 #include <memory>
 #include <optional>
 
-class TframeCh;
 class TQvVirtualInstrument;
-
-// How the operator sees a device ("USB (FTDI)", "Виртуальный генератор").
-const char* DeviceCaption(TQvDevice Device);
 
 // The colours an editor style gives the controls it styles. A style with a base takes its
 // disabled colour from the base.
@@ -79,14 +76,14 @@ public:
 
     void ApplyGenOptions();
 
-    // Generator events.
+    // Generator events, announced as the signals below.
     void QvGenChangeActiveState(TQvGen4& Sender);
     void QvGenAfterUpdate(TQvGen4& Sender);
     void QvGenADCTimer(TQvGen4Channel& Channel);
     void QvGenChModeChange(TQvGen4Channel& Channel, bool ByCompat);
     void QvGenGenResponseWait(TQvGen4& Sender);
-    // The over-modulation question (not an old variant of anything): may the level be lowered
-    // to Amplitude, the highest carrier amplitude that does not overflow?
+    // A carrier that overflows with its amplitude swing (not an old variant of anything):
+    // raises OverModulation.
     void OldQvGenOverModulation(TQvGen4Channel& Channel, double Amplitude);
 
     // The application's help event; false when the request is refused.
@@ -143,14 +140,11 @@ public:
     void WhenIdle(QObject* Context, std::function<void()> Step);
 
     // Update cycles ended so far; a write pass that ends without one (the generator disconnected)
-    // refreshes the panels itself (RefreshPanels).
+    // has the panels refreshed itself (RefreshPanels).
     std::uint64_t CyclesEnded() const { return FCyclesEnded; }
-    // Both panels show what their channels now hold, as after a cycle.
+    // Announces both channels as updated (ChannelUpdated, A first), as after a cycle, and a
+    // change the model made to a channel (ChannelChangedByModel).
     void RefreshPanels();
-
-    // Not owning; set by the main window while its panels exist.
-    TframeCh* FrameChA = nullptr;
-    TframeCh* FrameChB = nullptr;
 
     // Styles of the channel panels: the common editor style and one per channel based on it.
     TQvEdStyle cxEdStyleCtrlMain{0, 0, nullptr, 12};
@@ -180,6 +174,21 @@ public:
     std::array<TQvAppStrOption*, 8> optRecentFiles{};
 
 signals:
+    // The signals of the generator's events are raised inside the event, on the update cycle's
+    // way: a receiver connects directly, and an error it throws reaches whoever started the
+    // cycle. Channel signals are raised for channel A before channel B.
+
+    // An update cycle has ended (or a write pass without one): Channel's panel shows what the
+    // channel now holds.
+    void ChannelUpdated(TQvGen4ChNames Channel);
+    // The generator was disconnected (not lost): Channel's output cannot stay on.
+    void ChannelDisconnected(TQvGen4ChNames Channel);
+    // A tuning channel's poll has read the instrument's ADC.
+    void AdcReading(TQvGen4ChNames Channel);
+    // Channel's carrier overflows with its amplitude swing; Amplitude is the highest level that
+    // does not. Raised during the cycle: a receiver may lower the level there (a nested cycle),
+    // and the cycle goes on with the new value.
+    void OverModulation(TQvGen4ChNames Channel, double Amplitude);
     // The generator connected or disconnected (or failed to).
     void GenActiveChanged();
     // The device in use changed.
@@ -199,21 +208,12 @@ private:
     void DataModuleDestroy();
     void LoadStoredGenValues();
     std::unique_ptr<TQvGen4Link> MakeLink(TQvDevice Device) const;
-    TframeCh* PanelOf(const TQvGen4Channel& Channel) const;
     void OpenHelpPage(const QString& Page);
     void QvGenFTError(TQvGen4& Sender);
     bool TakeLinkError(const QString& Message);
     void HandleLoss(const QString& Message);
 
     TDMmainSetup FSetup;
-    // What caused the over-modulation question a channel's operator last answered "Нет" to.
-    struct TOverModulation {
-        TQvGen4ModesCommon Mode;
-        double Amplitude;
-        double Limit;
-        bool operator==(const TOverModulation&) const = default;
-    };
-    std::array<std::optional<TOverModulation>, 2> FOverModDeclined;
     std::uint64_t FCyclesEnded = 0;
     QString FModelNotice; // what the model changed on a channel, told after the cycle
     // The busy period of a cycle: its start on the generator's clock, the last paint, whether

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 
 QStringList QvDataDirs() {
     const QDir exeDir(QCoreApplication::applicationDirPath());
@@ -19,4 +20,42 @@ QString QvHelpDir() {
         }
     }
     return {};
+}
+
+namespace {
+QString& ChosenUiLanguage() {
+    static QString language;
+    return language;
+}
+} // namespace
+
+QString QvUiLanguage() {
+    if (!ChosenUiLanguage().isEmpty()) {
+        return ChosenUiLanguage();
+    }
+    // The order in which the C library picks the language of messages; an empty value counts as
+    // unset.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) {
+            return value.startsWith(QLatin1String("en")) ? QStringLiteral("en")
+                                                         : QStringLiteral("ru");
+        }
+    }
+    return QStringLiteral("ru");
+}
+
+void QvSetUiLanguage(const QString& Language) {
+    ChosenUiLanguage() = Language;
+}
+
+QString QvHelpFile(const QString& HelpDir, const QString& Page, const QString& Language) {
+    const QDir dir(HelpDir);
+    if (!Language.isEmpty() && Language != QLatin1String("ru")) {
+        const QString translated = dir.filePath(Language + QLatin1Char('/') + Page);
+        if (QFileInfo::exists(translated)) {
+            return translated;
+        }
+    }
+    return dir.filePath(Page);
 }

@@ -4,7 +4,6 @@
 #include "QvGen4Errors.h"
 #include "QvHintStyle.h"
 #include "QvRoutines.h"
-#include "QvSetUpFiles.h"
 #include "QvStyle.h"
 #include "frameCh.h"
 #include "frmAbout.h"
@@ -67,7 +66,10 @@ void SetUpPanel(TframeCh& Panel, char Letter, const TQvPanelColors& Colors,
 
 } // namespace
 
-TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_), QvGen(DM_.QvGen) {
+TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent)
+    : QMainWindow(Parent), DM(DM_), QvGen(DM_.QvGen),
+      FSetUps(DM_.QvGen,
+              {DM_.optRecentFiles, DM_.optUseExtFreq, DM_.optRefFreq, DM_.optFreqScale}) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(TQvApplication::Title));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -99,9 +101,11 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent) : QMainWindow(Parent), DM(DM_)
 }
 
 TfrmMain::~TfrmMain() {
-    // Events raised while the rest shuts down must not reach the panels.
-    DM.FrameChA = nullptr;
-    DM.FrameChB = nullptr;
+    // Events raised while the rest shuts down must not reach the window or its panels.
+    for (QObject* listener : {static_cast<QObject*>(this), static_cast<QObject*>(frameChA),
+                              static_cast<QObject*>(frameChB)}) {
+        disconnect(&DM, nullptr, listener, nullptr);
+    }
     // The dialog refers to the panels, which as older children would go before it.
     delete frmOptions;
 }
@@ -234,7 +238,7 @@ void TfrmMain::BuildChannelPanels() {
         connect(frame, &TframeCh::ValueRefused, this, [this](const QString& Notice) {
             statusBar()->showMessage(Notice, RefusalNoticeMs);
         });
-        connect(frame, &TframeCh::Edited, this, &TfrmMain::MarkSetUpModified);
+        connect(frame, &TframeCh::Edited, &FSetUps, &TQvSetUpSession::MarkModified);
     }
     connect(&DM, &TDMmain::ChannelChangedByModel, this,
             [this](const QString& Notice) { statusBar()->showMessage(Notice, RefusalNoticeMs); });
@@ -353,8 +357,14 @@ void TfrmMain::FormCreate() {
     pnlChA->setFixedWidth(half);
     pnlChB->setFixedWidth(pnlChannels->width() - half);
 
-    DM.FrameChA = frameChA;
-    DM.FrameChB = frameChB;
+    // The panels and the window listen to the data module from here on; the over-modulation
+    // question is the window's, asked inside the cycle that finds the overflow.
+    frameChA->OtherPanel = frameChB;
+    frameChB->OtherPanel = frameChA;
+    frameChA->ListenToDataModule();
+    frameChB->ListenToDataModule();
+    connect(&DM, &TDMmain::OverModulation, this, &TfrmMain::AskOverModulation,
+            Qt::DirectConnection);
     frameChA->InitPanel();
     frameChB->InitPanel();
     for (TframeCh* frame : {frameChA, frameChB}) {
@@ -430,7 +440,7 @@ void TfrmMain::SetGenConnection(bool On) {
 
 bool TfrmMain::AskForChip() {
     const TQvDeviceChoice wanted = DM.DeviceChoice();
-    if (wanted.Device != TQvDevice::Usb || wanted.Usb.NamesChip() ||
+    if (!QvDeviceRow(wanted.Device).TakesChip || wanted.Usb.NamesChip() ||
         QvGen.Status() != FT_DEVICE_NOT_OPENED) {
         return false;
     }
@@ -513,7 +523,7 @@ void TfrmMain::act_GenDisconnectUpdate() {
 
 void TfrmMain::UpdateDeviceStatus() {
     lblDevice->setText(QStringLiteral("Устройство: %1, %2")
-                           .arg(QString::fromUtf8(DeviceCaption(DM.Device())),
+                           .arg(QString::fromUtf8(QvDeviceRow(DM.Device()).Caption),
                                 QvGen.Active() ? QStringLiteral("подключено")
                                 : DM.WaitingForInstrument()
                                     ? QStringLiteral("связь потеряна, ожидание генератора…")
@@ -576,7 +586,7 @@ void TfrmMain::act_UpdateChlsExecute() {
         emit edit->editingFinished();
     }
     btnGenUpdate->setFocus();
-    MarkSetUpModified();
+    FSetUps.MarkModified();
     UpdateGenChannels();
     if (focused) {
         focused->setFocus();
@@ -619,6 +629,46 @@ void TfrmMain::ChLFMmodePrep(TframeCh& Panel) {
 void TfrmMain::ChIntModDuplexSync(TframeCh& Panel) {
     if (&Panel == frameChA && QvGen.Options.EnableDuplexIntMod()) {
         frameChB->SelectIntModSilently();
+    }
+}
+
+TframeCh& TfrmMain::PanelOf(TQvGen4ChNames Channel) const {
+    return Channel == QGCN_A ? *frameChA : *frameChB;
+}
+
+void TfrmMain::AskOverModulation(TQvGen4ChNames Ch, double Amplitude) {
+    TframeCh& panel = PanelOf(Ch);
+    TQvGen4Channel& channel = panel.Channel;
+    // Every cycle checks again; an operator who said "Нет" is asked again only when the level,
+    // the mode or the depth that causes the overflow has changed.
+    const TOverModulation cause{channel.Mode(), channel.Amplitude(), Amplitude};
+    std::optional<TOverModulation>& declined = FOverModDeclined[Ch == QGCN_A ? 0 : 1];
+    if (declined && *declined == cause) {
+        return;
+    }
+    declined.reset();
+    const bool tuning = channel.Mode() == QGMdC_tuning;
+    // The question names the modulation whose swing overflows.
+    const QString caption = tuning ? QStringLiteral("Ручная подстройка")
+                            : channel.Mode() == QGMdC_IntModulation
+                                ? QStringLiteral("Внутренняя модуляция")
+                                : QStringLiteral("Внешняя модуляция");
+    // Both channels may overflow at once: the first line names the one meant.
+    const QString text =
+        QStringLiteral("Канал %1.\n").arg(QChar::fromLatin1(Ch == QGCN_A ? 'A' : 'B')) +
+        (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
+                : QStringLiteral("Обнаружено наличие перемодуляции.")) +
+        QStringLiteral("\nИсправить уровень сигнала?");
+    const TQvMessage question{.Name = QStringLiteral("msgOverModulation"),
+                              .Title = caption,
+                              .Text = text,
+                              .Buttons = QMessageBox::Yes | QMessageBox::No};
+    if (TQvApplication::ShowMessage(question, this) == QMessageBox::Yes) {
+        // The answer goes to the model inside its event: the cycle goes on with the new level.
+        channel.Set_sinAmplitude(Amplitude);
+        panel.ShowSineParams();
+    } else {
+        declined = cause;
     }
 }
 
@@ -685,6 +735,21 @@ void TfrmMain::BuildSetUpFiles() {
     miGen->insertMenu(before, miRecentFiles);
     miGen->insertSeparator(before);
     setAcceptDrops(true);
+
+    // The session's rules, the window's menu, title and status bar. Loaded runs inside the
+    // opening batch: the panels show the file before its outputs are held off.
+    connect(
+        &FSetUps, &TQvSetUpSession::Loaded, this,
+        [this](TQvGen4ModesCommon ModeA, TQvGen4ModesCommon ModeB) {
+            frameChA->ShowChannel(ModeA);
+            frameChB->ShowChannel(ModeB);
+        },
+        Qt::DirectConnection);
+    connect(&FSetUps, &TQvSetUpSession::StateChanged, this, &TfrmMain::UpdateTitle);
+    connect(&FSetUps, &TQvSetUpSession::RecentFilesChanged, this, &TfrmMain::UpdateRecentMenu);
+    connect(&FSetUps, &TQvSetUpSession::Notice, this,
+            [this](const QString& Text) { statusBar()->showMessage(Text); });
+    FSetUps.DropMissingRecentFiles();
     UpdateRecentMenu();
     UpdateTitle();
 }
@@ -698,9 +763,9 @@ QString TfrmMain::AskSetUpFile(bool Save) {
     dlg.setDefaultSuffix(QStringLiteral("qvg"));
     dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!FSetUpFile.isEmpty()) {
-        dlg.selectFile(FSetUpFile);
-    } else if (const QStringList recent = RecentFiles(); !recent.isEmpty()) {
+    if (!FSetUps.File().isEmpty()) {
+        dlg.selectFile(FSetUps.File());
+    } else if (const QStringList recent = FSetUps.RecentFiles(); !recent.isEmpty()) {
         dlg.setDirectory(QFileInfo(recent.front()).absolutePath());
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
@@ -722,86 +787,21 @@ void TfrmMain::act_SetUpSaveExecute() {
 }
 
 bool TfrmMain::OpenSetUp(const QString& Path) {
-    const QString name = QFileInfo(Path).fileName();
-    {
-        // Tried on a generator of its own first: a file refused must not even cost the
-        // instrument an update cycle.
-        TQvGen4 probe;
-        if (!probe.LoadFromFile(Path.toStdString(), QvSetUpFiles())) {
-            throw EQvGen4InOutError(
-                QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
-                    .arg(name)
-                    .toStdString());
-        }
-    }
-    bool applied = false;
-    {
-        // One batch: the file's values, the outputs held off, then one update cycle at its end.
-        TQvGen4UpdateBatch batch(QvGen);
-        // Throws the model's own message for a damaged file, before anything is applied.
-        applied = QvGen.LoadFromFile(Path.toStdString(), QvSetUpFiles());
-        if (applied) {
-            // A saved set-up must not put a signal on a cable connected differently since:
-            // both outputs stay off until the operator switches them on.
-            const TQvGen4ModesCommon modeA = QvGen.ChA.Mode();
-            const TQvGen4ModesCommon modeB = QvGen.ChB.Mode();
-            frameChA->ShowChannel(modeA);
-            frameChB->ShowChannel(modeB);
-            QvGen.ChA.SetMode(QGMdC_off);
-            QvGen.ChB.SetMode(QGMdC_off);
-            // The file's clock is the clock in use: the options dialog shows it and the INI
-            // file keeps it.
-            DM.optUseExtFreq->SetValue(QvGen.UseExtRefFreq());
-            DM.optRefFreq->SetValue(QvGen.RefFreq());
-            DM.optFreqScale->SetValue(QvGen.FreqScale());
-        }
-    }
-    if (!applied) {
-        throw EQvGen4InOutError(
-            QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
-                .arg(name)
-                .toStdString());
-    }
-    SetSetUpFile(Path);
-    statusBar()->showMessage(QStringLiteral("Открыт файл настроек: %1").arg(name));
+    FSetUps.Open(Path);
     return true;
 }
 
 bool TfrmMain::SaveSetUp(const QString& Path) {
-    QvGen.SaveToFile(Path.toStdString(), QvSetUpFiles());
-    SetSetUpFile(Path);
-    statusBar()->showMessage(
-        QStringLiteral("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));
+    FSetUps.Save(Path);
     return true;
 }
 
-void TfrmMain::SetSetUpFile(const QString& Path) {
-    FSetUpFile = QFileInfo(Path).absoluteFilePath();
-    FSetUpModified = false;
-    RememberRecentFile(FSetUpFile);
-    UpdateTitle();
-}
-
-void TfrmMain::MarkSetUpModified() {
-    if (!FSetUpModified) {
-        FSetUpModified = true;
-        UpdateTitle();
-    }
-}
-
 void TfrmMain::UpdateTitle() {
-    const QString app = QString::fromUtf8(TQvApplication::Title);
-    if (FSetUpFile.isEmpty()) {
-        setWindowTitle(app);
-        return;
-    }
-    setWindowTitle(QStringLiteral("%1%2 — %3")
-                       .arg(QFileInfo(FSetUpFile).fileName(),
-                            FSetUpModified ? QStringLiteral("*") : QString(), app));
+    setWindowTitle(FSetUps.Title(QString::fromUtf8(TQvApplication::Title)));
 }
 
 bool TfrmMain::AskToSaveSetUp() {
-    if (!FSetUpModified || FSetUpFile.isEmpty()) {
+    if (!FSetUps.MustAsk()) {
         return true;
     }
     const TQvMessage question{
@@ -809,78 +809,22 @@ bool TfrmMain::AskToSaveSetUp() {
         .Icon = QMessageBox::Question,
         .Title = QString::fromUtf8(TQvApplication::Title),
         .Text = QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
-                    .arg(QFileInfo(FSetUpFile).fileName()),
+                    .arg(QFileInfo(FSetUps.File()).fileName()),
         .Buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
-    switch (TQvApplication::ShowMessage(question, this)) {
-    case QMessageBox::Save: {
-        bool saved = false;
-        QvGuard([&] { saved = SaveSetUp(FSetUpFile); });
-        return saved;
-    }
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
-    }
+    const QMessageBox::StandardButton answer = TQvApplication::ShowMessage(question, this);
+    bool mayClose = false;
+    QvGuard([&] {
+        mayClose =
+            FSetUps.MayClose(answer == QMessageBox::Save      ? TQvSetUpSession::TAnswer::Save
+                             : answer == QMessageBox::Discard ? TQvSetUpSession::TAnswer::Discard
+                                                              : TQvSetUpSession::TAnswer::Cancel);
+    });
+    return mayClose;
 }
 
-QStringList TfrmMain::RecentFiles() const {
-    QStringList files;
-    for (const TQvAppStrOption* opt : DM.optRecentFiles) {
-        if (opt && !opt->Value().empty()) {
-            files << QString::fromStdString(opt->Value());
-        }
-    }
-    return files;
-}
-
-void TfrmMain::SetRecentFiles(const QStringList& Files) {
-    for (std::size_t i = 0; i < DM.optRecentFiles.size(); ++i) {
-        TQvAppStrOption* opt = DM.optRecentFiles[i];
-        if (!opt) {
-            continue;
-        }
-        opt->SetValue(i < static_cast<std::size_t>(Files.size())
-                          ? Files[static_cast<qsizetype>(i)].toStdString()
-                          : std::string());
-        // Kept at once: the list must survive a program that does not end normally.
-        opt->Save();
-    }
-}
-
-void TfrmMain::RememberRecentFile(const QString& Path) {
-    QStringList files = RecentFiles();
-    files.removeAll(Path);
-    files.prepend(Path);
-    while (files.size() > RecentFilesMax) {
-        files.removeLast();
-    }
-    SetRecentFiles(files);
-    UpdateRecentMenu();
-}
-
-// The recent files as menu items; files no longer there are dropped from the list, with a word
-// in the status bar.
+// The recent files as menu items.
 void TfrmMain::UpdateRecentMenu() {
-    QStringList files = RecentFiles();
-    QStringList gone;
-    for (const QString& f : files) {
-        if (!QFileInfo(f).isFile()) {
-            gone << f;
-        }
-    }
-    if (!gone.isEmpty()) {
-        for (const QString& f : gone) {
-            files.removeAll(f);
-        }
-        SetRecentFiles(files);
-        QStringList names;
-        for (const QString& f : gone) {
-            names << QFileInfo(f).fileName();
-        }
-        statusBar()->showMessage(QStringLiteral("Файлы не найдены и убраны из списка последних: %1")
-                                     .arg(names.join(QStringLiteral(", "))));
-    }
+    const QStringList files = FSetUps.RecentFiles();
     miRecentFiles->clear();
     for (int i = 0; i < files.size(); ++i) {
         const QString file = files[i];
@@ -889,13 +833,8 @@ void TfrmMain::UpdateRecentMenu() {
         a->setObjectName(QStringLiteral("miRecentFile%1").arg(i + 1));
         a->setToolTip(file);
         a->setStatusTip(file);
-        connect(a, &QAction::triggered, this, Guarded([this, file](bool) {
-                    if (QFileInfo(file).isFile()) {
-                        OpenSetUp(file);
-                    } else {
-                        UpdateRecentMenu();
-                    }
-                }));
+        connect(a, &QAction::triggered, this,
+                Guarded([this, file](bool) { FSetUps.OpenRecent(file); }));
     }
     miRecentFiles->setEnabled(!files.isEmpty());
 }

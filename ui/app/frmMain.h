@@ -1,16 +1,19 @@
 // The main window: menu, tool bar, status bar and the two channel panels. It binds the panels to
 // the generator's channels, connects and disconnects, writes both panels on "Обновить", opens the
-// options dialog and the About box, and keeps the panels consistent where one channel's mode
-// depends on the other's.
+// options dialog and the About box, asks the questions (over-modulation, saving a changed set-up)
+// and keeps the panels consistent where one channel's mode depends on the other's. The set-up
+// file rules are TQvSetUpSession's; the window gives them their menu, dialogs and status bar.
 #pragma once
 
 #include "DMmain.h"
+#include "QvSetUpSession.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -42,8 +45,7 @@ public:
     // How long the status bar names a refused value.
     static constexpr int RefusalNoticeMs = 5000;
 
-    // --- Set-ups in files ---
-    static constexpr int RecentFilesMax = 8;
+    // --- Set-ups in files (TQvSetUpSession) ---
     // Applies the set-up in Path to the model and the panels with both outputs off, then runs one
     // update cycle. A damaged or foreign file is refused with a message and changes nothing.
     // Returns whether the file was applied.
@@ -51,10 +53,11 @@ public:
     // Saves the model's set-up into Path; false (after the message) when it could not.
     bool SaveSetUp(const QString& Path);
     // The file of the set-up in use (empty: none) and whether the set-up changed since.
-    QString SetUpFile() const { return FSetUpFile; }
-    bool SetUpModified() const { return FSetUpModified; }
+    QString SetUpFile() const { return FSetUps.File(); }
+    bool SetUpModified() const { return FSetUps.Modified(); }
     // The recent files, newest first, as the INI file keeps them.
-    QStringList RecentFiles() const;
+    QStringList RecentFiles() const { return FSetUps.RecentFiles(); }
+    TQvSetUpSession& SetUps() { return FSetUps; }
     // Closes the program as "Выход" does, without questions (a quit signal).
     void QuitBySignal();
 
@@ -121,13 +124,14 @@ private:
     void act_SetUpOpenExecute();
     void act_SetUpSaveExecute();
     QString AskSetUpFile(bool Save);
-    void RememberRecentFile(const QString& Path);
-    void SetRecentFiles(const QStringList& Files);
     void UpdateRecentMenu();
-    void SetSetUpFile(const QString& Path);
-    void MarkSetUpModified();
     void UpdateTitle();
     bool AskToSaveSetUp();
+    // The over-modulation question, asked inside the update cycle: may Channel's level be
+    // lowered to Amplitude? Once declined it is asked again only when its cause (the mode, the
+    // level, the limit) changes.
+    void AskOverModulation(TQvGen4ChNames Channel, double Amplitude);
+    TframeCh& PanelOf(TQvGen4ChNames Channel) const;
     void ShowConnectionFailure(bool On);
     // Connecting found several FTDI chips and none chosen: asks which one is the instrument and
     // stores the choice. False when there was nothing to ask or the operator declined.
@@ -151,8 +155,15 @@ private:
     void actHelpContentsExecute();
     void actOnHelpContextExecute();
 
-    QString FSetUpFile;
-    bool FSetUpModified = false;
+    TQvSetUpSession FSetUps;
+    // What caused the over-modulation question a channel's operator last answered "Нет" to.
+    struct TOverModulation {
+        TQvGen4ModesCommon Mode;
+        double Amplitude;
+        double Limit;
+        bool operator==(const TOverModulation&) const = default;
+    };
+    std::array<std::optional<TOverModulation>, 2> FOverModDeclined;
     bool FQuitting = false; // "Выход" or a quit signal: no more questions
     // Start-up: the first paint is awaited before connecting, so that the window shows at once.
     bool FPainted = false;

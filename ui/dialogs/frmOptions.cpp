@@ -171,16 +171,10 @@ QWidget* TfrmOptions::BuildCommonPage() {
     chBox_comn_AutoConnect->setObjectName(QStringLiteral("chBox_comn_AutoConnect"));
     grpBox_Device = new QGroupBox(QStringLiteral("Устройство"));
     grpBox_Device->setObjectName(QStringLiteral("grpBox_Device"));
-    rdBtn_dev_USB = new QRadioButton(QStringLiteral("USB (FTDI)"));
-    rdBtn_dev_USB->setObjectName(QStringLiteral("rdBtn_dev_USB"));
-    rdBtn_dev_Virtual = new QRadioButton(QStringLiteral("Виртуальный генератор"));
-    rdBtn_dev_Virtual->setObjectName(QStringLiteral("rdBtn_dev_Virtual"));
     cmbBox_dev_Chip = new QComboBox;
     cmbBox_dev_Chip->setObjectName(QStringLiteral("cmbBox_dev_Chip"));
     btn_dev_Refresh = new QPushButton(QStringLiteral("Обновить список"));
     btn_dev_Refresh->setObjectName(QStringLiteral("btn_dev_Refresh"));
-    auto* device = new QVBoxLayout(grpBox_Device);
-    device->addWidget(rdBtn_dev_USB);
     // The chips' lines are long: the field takes the width there is, its list shows them whole.
     cmbBox_dev_Chip->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbBox_dev_Chip->setMinimumContentsLength(16);
@@ -189,10 +183,19 @@ QWidget* TfrmOptions::BuildCommonPage() {
     chip->addWidget(cmbBox_dev_Chip, 0, 1);
     chip->addWidget(btn_dev_Refresh, 1, 1, Qt::AlignLeft);
     chip->setColumnStretch(1, 1);
-    device->addLayout(chip);
-    device->addWidget(rdBtn_dev_Virtual);
-    connect(rdBtn_dev_USB, &QRadioButton::toggled, cmbBox_dev_Chip, &QWidget::setEnabled);
-    connect(rdBtn_dev_USB, &QRadioButton::toggled, btn_dev_Refresh, &QWidget::setEnabled);
+    // The chip chooser under the device that runs on a chip.
+    auto* device = new QVBoxLayout(grpBox_Device);
+    for (const TQvDeviceRow& row : QvDevices()) {
+        auto* button = new QRadioButton(QString::fromUtf8(row.Caption));
+        button->setObjectName(QStringLiteral("rdBtn_dev_") + QString::fromUtf8(row.Key));
+        rdBtn_dev.emplace_back(row.Device, button);
+        device->addWidget(button);
+        if (row.TakesChip) {
+            device->addLayout(chip);
+            connect(button, &QRadioButton::toggled, cmbBox_dev_Chip, &QWidget::setEnabled);
+            connect(button, &QRadioButton::toggled, btn_dev_Refresh, &QWidget::setEnabled);
+        }
+    }
     connect(btn_dev_Refresh, &QPushButton::clicked, this, Guarded([this](bool) {
                 std::string error;
                 const auto chosen = TQvUsbSelect::Parse(
@@ -409,11 +412,20 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     edt_RefFreq->setText(FloatToStr(DM.optRefFreq->Value()));
     FRefFreqTaken = edt_RefFreq->text();
     edtFreqScale->setValue(DM.optFreqScale->Value());
-    (DM.Device() == TQvDevice::Virtual ? rdBtn_dev_Virtual : rdBtn_dev_USB)->setChecked(true);
-    cmbBox_dev_Chip->setEnabled(rdBtn_dev_USB->isChecked());
-    btn_dev_Refresh->setEnabled(rdBtn_dev_USB->isChecked());
+    DeviceButton(DM.Device())->setChecked(true);
+    cmbBox_dev_Chip->setEnabled(QvDeviceRow(DM.Device()).TakesChip);
+    btn_dev_Refresh->setEnabled(QvDeviceRow(DM.Device()).TakesChip);
     FillChipList(DM.DeviceChoice().Usb);
     UpdateGenFreqLabel();
+}
+
+QRadioButton* TfrmOptions::DeviceButton(TQvDevice Device) const {
+    for (const auto& [device, button] : rdBtn_dev) {
+        if (device == Device) {
+            return button;
+        }
+    }
+    return rdBtn_dev.front().second;
 }
 
 void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
@@ -482,8 +494,12 @@ void TfrmOptions::ControlsToOptions(bool Save) {
         DM.ApplyGenOptions();
     }
     TQvDeviceChoice wanted = DM.DeviceChoice();
-    wanted.Device = rdBtn_dev_Virtual->isChecked() ? TQvDevice::Virtual : TQvDevice::Usb;
-    if (wanted.Device == TQvDevice::Usb) {
+    for (const auto& [device, button] : rdBtn_dev) {
+        if (button->isChecked()) {
+            wanted.Device = device;
+        }
+    }
+    if (QvDeviceRow(wanted.Device).TakesChip) {
         std::string error;
         TQvUsbSelect chip =
             TQvUsbSelect::Parse(cmbBox_dev_Chip->currentData().toString().toStdString(), error)

@@ -3,12 +3,15 @@
 // write the options back, apply them to the generator and save them.
 #pragma once
 
+#include "QvDevices.h"
 #include "QvUsbChips.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -56,8 +59,9 @@ public:
     QLabel* lblGenFreq;
     QCheckBox* chBox_comn_AutoConnect;
     QGroupBox* grpBox_Device;
-    QRadioButton* rdBtn_dev_USB;
-    QRadioButton* rdBtn_dev_Virtual;
+    // One per row of the table of devices, in its order: rdBtn_dev_usb, rdBtn_dev_virtual.
+    std::vector<std::pair<TQvDevice, QRadioButton*>> rdBtn_dev;
+    QRadioButton* DeviceButton(TQvDevice Device) const;
     // Which FTDI chip is the instrument: the only one plugged in, or one named by serial number
     // (bus path when it has none); the list is read again on btn_dev_Refresh.
     QComboBox* cmbBox_dev_Chip;

@@ -338,6 +338,36 @@ void TframeCh::SetNameTextColor(int Color) {
     chBox_ChOpen->setPalette(pal);
 }
 
+void TframeCh::ListenToDataModule() {
+    // Direct connections: each runs inside the model's event, where the data module used to call
+    // the panel, so the frames keep their order and an error reaches the one who wrote.
+    const TQvGen4ChNames mine = Channel.ChannelType();
+    connect(
+        &DM, &TDMmain::ChannelUpdated, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                RefreshAfterUpdate();
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        &DM, &TDMmain::ChannelDisconnected, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                UpdateOutputState();
+            }
+        },
+        Qt::DirectConnection);
+    connect(
+        &DM, &TDMmain::AdcReading, this,
+        [this, mine](TQvGen4ChNames Ch) {
+            if (Ch == mine) {
+                ShowADCValue();
+            }
+        },
+        Qt::DirectConnection);
+}
+
 void TframeCh::InitPanel() {
     const std::string section = std::string("Ch") + ChLetter;
     TQvAppOptionsRepository& rep = DM.QvAppOptionsRep;
@@ -456,7 +486,7 @@ void TframeCh::CheckFields() const {
     std::vector<const QWidget*> pages{pgCtrlChModes->currentWidget()};
     if (pgCtrlChModes->currentIndex() == PageLFMd) {
         // The synchronised sweep copies the other panel's sweep page, written first.
-        const TframeCh* other = IsChannelA() ? DM.FrameChB : DM.FrameChA;
+        const TframeCh* other = OtherPanel;
         if (other && other->Completed()) {
             pages.push_back(other->LFMPage);
         }

@@ -166,6 +166,13 @@ public:
     // The colour the name of the channel is drawn in (0x00BBGGRR).
     void SetNameTextColor(int Color);
 
+    // From now on the panel shows what the data module announces about its channel: the
+    // update cycle's result, a disconnection, the tuning reading. The window calls it once,
+    // when it binds its panels.
+    void ListenToDataModule();
+    // The other channel's panel (the synchronised sweep reads its page); set by the window.
+    const TframeCh* OtherPanel = nullptr;
+
     // The three colour options, for the options dialog.
     TQvPanelColors ColorOptions() const override;
     void SetColorOptions(const TQvPanelColors& Colors) override;

@@ -1,0 +1,31 @@
+# Test: the device model includes nothing but the C++ standard library and its own headers, so
+# that it builds anywhere a compiler does.
+#   cmake -DDIR=generator -P check_standard_includes.cmake
+# A standard header's name is lower case, with neither a dot nor a slash (<cstdio>, not <stdio.h>,
+# <sys/stat.h> or <QString>); a quoted include names a file of the folder itself.
+file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp")
+if(NOT sources)
+  message(FATAL_ERROR "no sources in ${DIR}")
+endif()
+set(bad "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+  get_filename_component(name "${source}" NAME)
+  foreach(line IN LISTS includes)
+    if(line MATCHES "<([^>]*)>")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header MATCHES "^[a-z0-9_]+$")
+        string(APPEND bad "\n  ${name}: <${header}>")
+      endif()
+    elseif(line MATCHES "\"([^\"]*)\"")
+      if(NOT EXISTS "${DIR}/${CMAKE_MATCH_1}")
+        string(APPEND bad "\n  ${name}: \"${CMAKE_MATCH_1}\"")
+      endif()
+    else()
+      string(APPEND bad "\n  ${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "outside the C++ standard library:${bad}")
+endif()
