@@ -78,6 +78,10 @@ Commands:
                          how the instrument recovers.
   e.g. qvgen4ctl apply --device virtual --fault short-write:2@3 ChA.Mode=QGMdC_gen --
 
+  --lang ru|en           the language of the generator model's messages (device, settings
+                         file and range errors): Russian, as the model gives them, or English;
+                         by default the system's (LC_ALL, LC_MESSAGES, LANG; C is Russian)
+
 Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverModulationNotify,
   and for ChA and ChB: Mode Frequency Amplitude Phase
   Tuner.Type|Scale|ADCTimerEnabled|ADCTimerInterval
@@ -303,6 +307,13 @@ const TOption Options[] = {
              throw EQvCtlUsage("--load goes before the first '--'");
          }
          Req.LoadFile = Value;
+     }},
+    {"--lang", AnyCommand, true, true,
+     [](TQvCtlRequest& Req, const std::string& Value) {
+         if (Value != "ru" && Value != "en") {
+             throw EQvCtlUsage("--lang: expected ru or en, got '" + Value + "'");
+         }
+         Req.Language = Value;
      }},
     {"--device", ChipCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {

@@ -45,6 +45,7 @@ struct TQvCtlRequest {
     int PortmapPort = 111;                 // serve: where VXI-11 clients ask for it; -1 off
     int Count = 1;                         // adc
     std::vector<TQvCtlFault> Faults;       // apply, adc; the virtual instrument only
+    std::string Language;                  // --lang: "ru", "en"; empty for the system's
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };

@@ -1,6 +1,7 @@
 #include "QvCtlRun.h"
 
 #include "QvCtlDevice.h"
+#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
@@ -32,7 +33,7 @@ std::string QvCtlAdcText(const TQvGen4Channel& Ch) {
     // The channel panel's general format: up to 15 significant digits.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.15g", reading.Value);
-    return std::string(buf) + ' ' + reading.Unit;
+    return std::string(buf) + ' ' + QvCtlModelText(reading.Unit);
 }
 
 namespace {
@@ -140,7 +141,7 @@ private:
                 return false;
             }
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << File << ": " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << File << ": " << QvCtlModelText(e.what()) << '\n';
             return false;
         }
         return true;
@@ -209,7 +210,7 @@ private:
         try {
             gen.SaveToFile(FReq.SaveFile, QvSetUpFiles());
         } catch (const EQvGen4Error& e) {
-            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << FReq.SaveFile << ": " << QvCtlModelText(e.what()) << '\n';
             return QvCtlExitFailure;
         }
         return Done();
@@ -339,7 +340,7 @@ private:
 } // namespace
 
 std::string QvCtlFailureText(const std::exception& E, const TQvGen4& Gen) {
-    std::string text = E.what();
+    std::string text = QvCtlModelText(E.what());
     const TQvGen4Link* link = Gen.Link();
     if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
         !link->LastErrorText().empty()) {

@@ -3,6 +3,7 @@
 #include "QvCtlDevice.h"
 #include "QvCtlPaths.h"
 #include "QvCtlRun.h"
+#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
@@ -131,7 +132,7 @@ public:
         try {
             FGen->SetActive(false);
         } catch (const std::exception& e) {
-            FErr << "qvgen4ctl: " << e.what() << '\n';
+            FErr << "qvgen4ctl: " << QvCtlModelText(e.what()) << '\n';
             rc = QvCtlExitFailure;
         }
         return rc;
@@ -199,7 +200,7 @@ private:
                     return false;
                 }
             } catch (const EQvGen4Error& e) {
-                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << e.what() << '\n';
+                FErr << "qvgen4ctl: " << *FReq.LoadFile << ": " << QvCtlModelText(e.what()) << '\n';
                 return false;
             }
         }

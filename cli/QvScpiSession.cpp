@@ -3,6 +3,7 @@
 #include "QvCtlRun.h"
 
 #include "QvCtlPaths.h"
+#include "QvCtlText.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
@@ -371,13 +372,13 @@ void TQvScpiSession::ReportFailure(const std::exception& E) {
         if (dynamic_cast<const std::bad_alloc*>(&E)) {
             PushOutOfMemory();
         } else if (dynamic_cast<const EQvGen4InOutError*>(&E)) {
-            PushError(QvScpiFileFailure, E.what());
+            PushError(QvScpiFileFailure, QvCtlModelText(E.what()));
         } else if (dynamic_cast<const EQvGen4OutOfResources*>(&E)) {
-            PushError(QvScpiNoResources, E.what());
+            PushError(QvScpiNoResources, QvCtlModelText(E.what()));
         } else if (dynamic_cast<const EQvGen4Error*>(&E)) {
             PushError(QvScpiDeviceFailure, QvCtlFailureText(E, FGen));
         } else {
-            PushError(QvScpiExecutionError, std::string("Execution error; ") + E.what());
+            PushError(QvScpiExecutionError, "Execution error; " + QvCtlModelText(E.what()));
         }
     } catch (const std::bad_alloc&) {
         PushOutOfMemory(); // no memory for the message

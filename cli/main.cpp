@@ -1,6 +1,9 @@
 // qvgen4ctl: the generator model from the command line, for scripts, labs and CI.
 #include "QvCtlArgs.h"
 #include "QvCtlRun.h"
+#include "QvCtlText.h"
+#include "QvLanguage.h"
+#include "QvModelMessages.h"
 #include "QvScpiServer.h"
 
 #include <exception>
@@ -14,6 +17,21 @@ int main(int argc, char** argv) {
     } catch (const EQvCtlUsage& e) {
         std::cerr << "qvgen4ctl: " << e.what() << '\n';
         return QvCtlExitUsage;
+    }
+    // The model's messages in the language asked for, else the system's. The tool's own texts
+    // are English.
+    TQvTranslations texts;
+    const TQvLanguage language = req.Language.empty()
+                                     ? QvSystemLanguage()
+                                     : QvChooseLanguage(QString::fromStdString(req.Language));
+    if (language != TQvLanguage::Russian) {
+        if (!texts.Load(language)) {
+            std::cerr << "qvgen4ctl: translation '" << QvLanguageName(language).toStdString()
+                      << "' not found in "
+                      << QvTranslationDirs().join(QStringLiteral(", ")).toStdString() << '\n';
+        }
+        QvCtlSetTextTranslator(
+            [](const std::string& Message) { return QvModelMessageText(Message); });
     }
     if (req.Help) {
         std::cout << QvCtlHelpText();
@@ -31,7 +49,7 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return rc;
     } catch (const std::exception& e) {
-        std::cerr << "qvgen4ctl: " << e.what() << '\n';
+        std::cerr << "qvgen4ctl: " << QvCtlModelText(e.what()) << '\n';
         return QvCtlExitFailure;
     }
 }

@@ -1,4 +1,5 @@
 #include "QvGen4.h"
+#include "QvGen4Messages.h"
 
 #include "QvGen4Errors.h"
 
@@ -136,7 +137,7 @@ bool TQvGen4::WriteFrame(const TQvGen4Cmd& Cmd, const std::uint8_t* Block,
         return false;
     }
     if (!DeliverOwed()) {
-        LinkFailure("Ошибка при записи команды в FTPort");
+        LinkFailure(QvGen4Text::WriteCommand);
     }
     std::uint32_t written = 0;
     const auto length = static_cast<std::uint32_t>(Cmd.Length);
@@ -154,7 +155,7 @@ bool TQvGen4::WriteFrame(const TQvGen4Cmd& Cmd, const std::uint8_t* Block,
             FOwed.insert(FOwed.end(), Block, Block + BlockCount);
         }
     }
-    LinkFailure("Ошибка при записи команды в FTPort");
+    LinkFailure(QvGen4Text::WriteCommand);
 }
 
 bool TQvGen4::WriteCmdFTPort(const TQvGen4Cmd& Cmd) {
@@ -174,7 +175,7 @@ bool TQvGen4::WriteBytesToFTPort(const std::uint8_t* Data, std::uint32_t Count) 
         return false;
     }
     if (!DeliverOwed()) {
-        LinkFailure("Ошибка при записи данных в FTPort");
+        LinkFailure(QvGen4Text::WriteData);
     }
     std::uint32_t written = 0;
     FStatus = FLink->Write(Data, Count, written);
@@ -184,7 +185,7 @@ bool TQvGen4::WriteBytesToFTPort(const std::uint8_t* Data, std::uint32_t Count) 
     // Its header is delivered, so the instrument waits for the whole block.
     written = std::min(written, Count);
     FOwed.assign(Data + written, Data + Count);
-    LinkFailure("Ошибка при записи данных в FTPort");
+    LinkFailure(QvGen4Text::WriteData);
 }
 
 bool TQvGen4::ReadBytesFromFTPort(std::uint8_t* Data, std::uint32_t Count) {
@@ -196,7 +197,7 @@ bool TQvGen4::ReadBytesFromFTPort(std::uint8_t* Data, std::uint32_t Count) {
     if (FStatus == FT_OK && received == Count) {
         return true;
     }
-    LinkFailure("Ошибка при чтении данных из FTPort");
+    LinkFailure(QvGen4Text::ReadData);
 }
 
 // --- State and the update cycle ---
@@ -294,7 +295,7 @@ TModePair ChannelsIn(TQvGen4Channel& A, TQvGen4Channel& B, TQvGen4ModesCommon M)
 void TQvGen4::CheckCycle() const {
     if (const TClockCheck clock = CheckClock(FRefFreq, FFreqScale);
         clock.Fault != TClockFault::None) {
-        throw EQvGen4Error("Частота генератора не задана. " + clock.Message);
+        throw EQvGen4Error(QvGen4Message(QvGen4Text::ClockNotSet, {clock.Message}));
     }
     // The tables as SetModeIntModulation below downloads them: one table alone or duplex has
     // the whole memory, two tables share it.

@@ -1,6 +1,7 @@
 // The reference clock and the conversions between physical values and register codes.
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Messages.h"
 #include "QvGen4Property.h"
 
 #include "QvMathFun.h"
@@ -53,12 +54,12 @@ void TQvGen4::SetUseExtRefFreq(bool Value) {
 TQvGen4::TClockCheck TQvGen4::CheckClock(double RefFreq, int FreqScale) {
     // NaN fails both comparisons.
     if (!(RefFreq >= REFFREQ_MIN && RefFreq <= REFFREQ_MAX)) {
-        return {TClockFault::RefFreq, "Опорная частота должна быть от 0,000001 до 999,999999 МГц"};
+        return {TClockFault::RefFreq, QvGen4Text::RefFreqRange};
     }
     if (FreqScale < FREQSCALE_MIN || FreqScale > FREQSCALE_MAX) {
-        return {TClockFault::FreqScale, "Множитель опорной частоты должен быть от " +
-                                            std::to_string(FREQSCALE_MIN) + " до " +
-                                            std::to_string(FREQSCALE_MAX)};
+        return {TClockFault::FreqScale,
+                QvGen4Message(QvGen4Text::FreqScaleRange,
+                              {std::to_string(FREQSCALE_MIN), std::to_string(FREQSCALE_MAX)})};
     }
     return {};
 }
@@ -88,7 +89,7 @@ std::int32_t TQvGen4::Conv_FreqToCode(double Hz) const {
     // rather than send one the instrument would misread, and say which part is wrong.
     if (const TClockCheck check = CheckClock(FRefFreq, FFreqScale);
         check.Fault != TClockFault::None) {
-        throw EQvGen4Error("Частота генератора не задана. " + check.Message);
+        throw EQvGen4Error(QvGen4Message(QvGen4Text::ClockNotSet, {check.Message}));
     }
     const double factor = FreqCodePerHzMHz / FGenFreq;
     return ToCode(Hz * factor - 1);

@@ -10,6 +10,7 @@
 // cannot use) is refused with the model unchanged, naming the field and what it may hold.
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
+#include "QvGen4Messages.h"
 
 #include <array>
 #include <bit>
@@ -27,9 +28,9 @@ constexpr std::array<std::uint8_t, 4> Signature = {'Q', 'v', 'G', '4'};
 constexpr std::int32_t Version = 1;
 constexpr std::size_t RecordSize = 475; // signature and version included
 
-const char* const OpenError = "Ошибка при открытии файла";
-const char* const WriteError = "Ошибка при записи файла";
-const char* const ReadError = "Ошибка при чтении файла";
+const char* const OpenError = QvGen4Text::FileOpen;
+const char* const WriteError = QvGen4Text::FileWrite;
+const char* const ReadError = QvGen4Text::FileRead;
 
 // Every persistent field, in the order of the record.
 struct TChannelData {
@@ -80,31 +81,28 @@ struct TRange {
 
 // The ranges of the setters, once each.
 const TRange CarrierFrequency{TQvGen4Channel::FREQUENCY_BOT, TQvGen4Channel::FREQUENCY_TOP,
-                              "от 400 до 200000 кГц"};
+                              QvGen4Text::RangeCarrierFreq};
 const TRange CarrierAmplitude{TQvGen4Channel::AMPL_BOT, TQvGen4Channel::AMPL_TOP,
-                              "больше 0 и не больше 100 %", false};
-const TRange AnyPhase{TQvGen4Channel::PHASE_BOT, TQvGen4Channel::PHASE_TOP,
-                      "от 0 до 360°, 360 не включая", true, false};
-const TRange ShapeCC{0, 1, "от 0 до 1"};
-const TRange ADCInterval{0, 2147483647, "от 0 мс"};
+                              QvGen4Text::RangeCarrierAmpl, false};
+const TRange AnyPhase{TQvGen4Channel::PHASE_BOT, TQvGen4Channel::PHASE_TOP, QvGen4Text::RangePhase,
+                      true, false};
+const TRange ShapeCC{0, 1, QvGen4Text::RangeShape};
+const TRange ADCInterval{0, 2147483647, QvGen4Text::RangeInterval};
 const TRange IntModFm{TQvGen4IntModulation::FREQ_MOD_BOT, TQvGen4IntModulation::FREQ_MOD_TOP,
-                      "от 1 до 20000 Гц"};
-const TRange IntModdA{0, TQvGen4IntModulation::DEVIAT_AMPL_MAX, "от 0 до 100 %"};
-const TRange IntModdF{0, TQvGen4IntModulation::DEVIAT_FREQ_MAX, "от 0 до 2000000 Гц"};
-const TRange IntModdPh{0, TQvGen4IntModulation::DEVIAT_PHASE_MAX, "от 0 до 180°"};
+                      QvGen4Text::RangeIntModFm};
+const TRange IntModdA{0, TQvGen4IntModulation::DEVIAT_AMPL_MAX, QvGen4Text::RangePercent};
+const TRange IntModdF{0, TQvGen4IntModulation::DEVIAT_FREQ_MAX, QvGen4Text::RangeDeviation};
+const TRange IntModdPh{0, TQvGen4IntModulation::DEVIAT_PHASE_MAX, QvGen4Text::RangeHalfTurn};
 // The sweep's times start at 0, which no setter takes.
-const TRange SweepTime{TQvGen4LFM::TIME_BOT,
-                       TQvGen4LFM::TIME_TOP,
-                       "от 10 до 10000000 мкс (или 0, пока не задано)",
-                       true,
-                       true,
-                       0.0};
-const TRange DwellTime{TQvGen4DDSMod::TIME_BOT, TQvGen4DDSMod::TIME_TOP, "от 20 до 1300000 нс"};
-const TRange KeyingdF{0, TQvGen4DDSMod::FREQ_DEVIAT_MAX, "от 0 до 2000000 Гц"};
+const TRange SweepTime{
+    TQvGen4LFM::TIME_BOT, TQvGen4LFM::TIME_TOP, QvGen4Text::RangeSweepTime, true, true, 0.0};
+const TRange DwellTime{TQvGen4DDSMod::TIME_BOT, TQvGen4DDSMod::TIME_TOP, QvGen4Text::RangeDwell};
+const TRange KeyingdF{0, TQvGen4DDSMod::FREQ_DEVIAT_MAX, QvGen4Text::RangeDeviation};
 const TRange KeyingFm{TQvGen4DDSMod::FREQ_MOD_BOT, TQvGen4DDSMod::FREQ_MOD_TOP,
-                      "от 200 до 1500000 Гц"};
-const TRange KeyingdPh{0, TQvGen4DDSMod::PHASE_DEVIAT_MAX, "от 0 до 180°"};
-const TRange Readings{TQvGen4DDSMod::READINGS_MIN, TQvGen4DDSMod::READINGS_MAX, "от 16 до 1024"};
+                      QvGen4Text::RangeKeyingFm};
+const TRange KeyingdPh{0, TQvGen4DDSMod::PHASE_DEVIAT_MAX, QvGen4Text::RangeHalfTurn};
+const TRange Readings{TQvGen4DDSMod::READINGS_MIN, TQvGen4DDSMod::READINGS_MAX,
+                      QvGen4Text::RangeReadings};
 
 // A number as the message shows it: the shortest form that reads back the same.
 std::string Shown(double V) {
@@ -190,9 +188,10 @@ public:
 
     [[noreturn]] static void Damaged(const std::string& Name, const std::string& Value,
                                      const std::string& Allowed = {}) {
-        throw EQvGen4InOutError("Файл настроек генератора повреждён: недопустимое значение " +
-                                Value + " поля " + Name +
-                                (Allowed.empty() ? "" : " (допустимо " + Allowed + ")"));
+        throw EQvGen4InOutError(
+            Allowed.empty()
+                ? QvGen4Message(QvGen4Text::FileBadValue, {Value, Name})
+                : QvGen4Message(QvGen4Text::FileBadValueAllowed, {Value, Name, Allowed}));
     }
 
 private:
@@ -285,7 +284,7 @@ void CheckChannel(const TChannelData& c, const std::string& Ch) {
                            c.FreqTop <= static_cast<std::int32_t>(TQvGen4Channel::FREQUENCY_TOP));
     if (!topOk) {
         TRecordReader::Damaged(Ch + ".LFM.FreqTop", std::to_string(c.FreqTop),
-                               "от несущей (" + Shown(c.Frequency) + ") до 200000 кГц");
+                               QvGen4Message(QvGen4Text::RangeSweepTop, {Shown(c.Frequency)}));
     }
 }
 
@@ -295,19 +294,19 @@ void CheckRecord(const TGenData& d) {
     if (!d.UseExtRefFreq) {
         if (d.FreqScale != TQvGen4::FREQSCALE_DEF) {
             TRecordReader::Damaged("FreqScale", std::to_string(d.FreqScale),
-                                   "с встроенной опорной частотой только 16");
+                                   QvGen4Text::RangeBuiltInScale);
         }
         if (d.RefFreq != TQvGen4::REFFREQ_DEF) {
-            TRecordReader::Damaged("RefFreq", Shown(d.RefFreq),
-                                   "с встроенной опорной частотой только 25 МГц");
+            TRecordReader::Damaged("RefFreq", Shown(d.RefFreq), QvGen4Text::RangeBuiltInRef);
         }
     }
     const TQvGen4::TClockCheck clock = TQvGen4::CheckClock(d.RefFreq, d.FreqScale);
     if (clock.Fault == TQvGen4::TClockFault::RefFreq) {
-        TRecordReader::Damaged("RefFreq", Shown(d.RefFreq), "от 0,000001 до 999,999999 МГц");
+        TRecordReader::Damaged("RefFreq", Shown(d.RefFreq), QvGen4Text::RangeRefFreq);
     }
     if (clock.Fault == TQvGen4::TClockFault::FreqScale) {
-        TRecordReader::Damaged("FreqScale", std::to_string(d.FreqScale), "от 4 до 20");
+        TRecordReader::Damaged("FreqScale", std::to_string(d.FreqScale),
+                               QvGen4Text::RangeFreqScale);
     }
     CheckChannel(d.Ch[0], "ChA");
     CheckChannel(d.Ch[1], "ChB");
@@ -510,9 +509,8 @@ bool TQvGen4::LoadFromBytes(const std::vector<std::uint8_t>& Bytes) {
         return false;
     }
     if (record.size() < RecordSize) {
-        throw EQvGen4InOutError("Файл настроек генератора повреждён: запись обрывается после " +
-                                std::to_string(record.size()) + " из " +
-                                std::to_string(RecordSize) + " байт");
+        throw EQvGen4InOutError(QvGen4Message(
+            QvGen4Text::FileShort, {std::to_string(record.size()), std::to_string(RecordSize)}));
     }
 
     TGenData d;

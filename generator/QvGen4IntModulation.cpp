@@ -1,4 +1,5 @@
 #include "QvGen4IntModulation.h"
+#include "QvGen4Messages.h"
 
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
@@ -157,7 +158,7 @@ std::uint32_t TQvGen4IntModulation::GetLa(std::uint32_t Fm, bool Whole, bool Fre
     // reload value is beyond any limit; so does an empty table (infinite ticks).
     const double limit = Whole ? 0xFF80 : 0xFF00;
     if (!(la >= 0) || la > limit) {
-        throw EQvGen4Error("Переполнение делителя! (> FF80 или > FF00 )");
+        throw EQvGen4Error(QvGen4Text::DividerOverflow);
     }
     return static_cast<std::uint32_t>(la);
 }

@@ -1,4 +1,5 @@
 #include "QvGen4Tuner.h"
+#include "QvGen4Messages.h"
 
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
@@ -43,9 +44,9 @@ TQvGen4Tuner::TShownReading TQvGen4Tuner::ShownReading() const {
     switch (FType) {
     case QGAFPms_freq:
         if (FScale >= KILOHERTZ_SCALE) {
-            return {std::nearbyint(value / 1000) + 0.0, "кГц"};
+            return {std::nearbyint(value / 1000) + 0.0, QvGen4Text::UnitKilohertz};
         }
-        return {std::nearbyint(value) + 0.0, "Гц"};
+        return {std::nearbyint(value) + 0.0, QvGen4Text::UnitHertz};
     case QGAFPms_ampl:
         return {TQvGen4::Conv_Value(value, 1, 1, -3) + 0.0, "dB"};
     case QGAFPms_phase:
@@ -105,7 +106,7 @@ void TQvGen4Tuner::UpdateADCTimer() {
         FTimer = gen.CreateTimer([this] { ADCTimer(); });
     }
     if (!FTimer || !FTimer->Start(static_cast<std::uint32_t>(FADCTimerInterval))) {
-        throw EQvGen4OutOfResources("Невозможно создать таймер!");
+        throw EQvGen4OutOfResources(QvGen4Text::NoTimer);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "QvDevices.h"
 
 #include "QvFtdiLink.h"
+#include "QvGen4Messages.h"
 #include "QvVirtualInstrument.h"
 
 #include <algorithm>
@@ -17,9 +18,20 @@ std::unique_ptr<TQvGen4Link> MakeVirtualLink(const TQvUsbSelect&) {
     return QvMakeVirtualLink(std::make_shared<TQvVirtualInstrument>());
 }
 
+// Captions are marked for the translators (context "QvDevices"); the windows translate them.
 constexpr TQvDeviceRow Devices[] = {
-    {TQvDevice::Usb, "usb", "USB (FTDI)", true, true, MakeUsbLink},
-    {TQvDevice::Virtual, "virtual", "Виртуальный генератор", false, false, MakeVirtualLink},
+    {.Device = TQvDevice::Usb,
+     .Key = "usb",
+     .Caption = QV_GEN4_TEXT("QvDevices", "USB (FTDI)"),
+     .PacesFrames = true,
+     .TakesChip = true,
+     .Make = MakeUsbLink},
+    {.Device = TQvDevice::Virtual,
+     .Key = "virtual",
+     .Caption = QV_GEN4_TEXT("QvDevices", "Виртуальный генератор"),
+     .PacesFrames = false,
+     .TakesChip = false,
+     .Make = MakeVirtualLink},
 };
 
 } // namespace

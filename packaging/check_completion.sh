@@ -34,6 +34,8 @@ expect "apply" ap
 expect "--help" --h
 expect "--device" frames --dev
 expect "--count" adc --cou
+expect "--lang" frames --la
+expect "en" frames --lang e
 expect "virtual" apply --device v
 expect "usb usb:bus= usb:desc= usb:product= usb:serial= usb:vendor=" serve --device u
 expect "serial=" apply --device usb:se

@@ -1,5 +1,10 @@
 # Test: the rendered manual page names the same commands and options as the program's --help.
-#   cmake -DPROGRAM=exe -DMAN=page.1 -P check_man.cmake
+#   cmake -DPROGRAM=exe -DMAN=page.1 [-DLOCALE=en_US.UTF-8] -P check_man.cmake
+# --help in the language the page was written in (help2man.cmake).
+if(NOT DEFINED LOCALE)
+  set(LOCALE C.UTF-8)
+endif()
+set(ENV{LC_ALL} ${LOCALE})
 execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --help failed (${rc})")

@@ -1,14 +1,20 @@
 # Writes a program's manual page from its --help, so that the two cannot say different things.
 # The first line of --help ("Usage: ..." or "Использование: ...") becomes the synopsis; the rest is
 # kept line for line, in the layout the program prints.
-#   cmake -DPROGRAM=exe -DNAME=name -DSUMMARY=text -DVERSION=x.y [-DSEE_ALSO=text] -DOUT=file.1
-#         -P help2man.cmake
+#   cmake -DPROGRAM=exe -DNAME=name -DSUMMARY=text -DVERSION=x.y [-DSEE_ALSO=text]
+#         [-DLOCALE=en_US.UTF-8] -DOUT=file.1 -P help2man.cmake
 foreach(var PROGRAM NAME SUMMARY VERSION OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "help2man.cmake: ${var} is not set")
   endif()
 endforeach()
 
+# The page is written in the language of LOCALE, by default the source language (Russian for
+# qvvantor), whatever the builder's locale.
+if(NOT DEFINED LOCALE)
+  set(LOCALE C.UTF-8)
+endif()
+set(ENV{LC_ALL} ${LOCALE})
 execute_process(COMMAND "${PROGRAM}" --help
   OUTPUT_VARIABLE help RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR help STREQUAL "")

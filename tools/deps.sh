@@ -3,6 +3,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
       libbenchmark-dev libftdi1-dev libfontconfig-dev qt6-base-dev qt6-translations-l10n xvfb xauth
+      # the translations: Qt LinguistTools for CMake, lupdate and lrelease
+      qt6-tools-dev qt6-l10n-tools
       # packaging: the .deb and its checks (tools/package, tools/package_check), the manual pages
       dpkg-dev file groff-base lintian desktop-file-utils appstream bash-completion
       # the SCPI server's test with a real VISA client

@@ -449,6 +449,33 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
     EXPECT_THAT(usb.Err, ContainsRegex("cannot open the device \\(status [0-9]+\\): [^\n]+\n"));
 }
 
+// The model's messages in English with --lang en (or an English locale), as thrown with ru; the
+// tool's own texts and its output stay as they are.
+TEST(CtlLanguage, ModelMessagesFollowTheLanguage) {
+    const std::vector<std::string> divider = {"frames", "ChA.Mode=QGMdC_IntModulation",
+                                              "ChB.Mode=QGMdC_IntModulation",
+                                              "ChA.IntModulation.Fm=1"};
+    const auto with = [&](std::vector<std::string> Args, const char* Lang) {
+        Args.insert(Args.begin() + 1, {"--lang", Lang});
+        return RunCtl(Args);
+    };
+    EXPECT_EQ(with(divider, "en").Err, "qvgen4ctl: Divider overflow! (> FF80 or > FF00 )\n");
+    EXPECT_EQ(with(divider, "ru").Err, "qvgen4ctl: Переполнение делителя! (> FF80 или > FF00 )\n");
+    const std::string missing = CtlTempPath("no/such/dir.qvg");
+    EXPECT_EQ(with({"save", missing}, "en").Err,
+              "qvgen4ctl: " + missing + ": Error opening the file\n");
+    // The output of a run does not depend on the language.
+    const std::vector<std::string> sine = {"frames", "ChA.Mode=QGMdC_gen", "ChA.Frequency=5"};
+    const auto plain = RunCtl(sine);
+    const auto english = with(sine, "en");
+    EXPECT_EQ(english.Out, plain.Out);
+    EXPECT_EQ(english.Err, plain.Err);
+    EXPECT_EQ(english.Status, plain.Status);
+    const auto bad = with({"show"}, "de");
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_EQ(bad.Err, "qvgen4ctl: --lang: expected ru or en, got 'de'\n");
+}
+
 namespace {
 
 // The JSON object that follows "Key": in the one-line snapshot, up to its closing brace.
@@ -540,6 +567,11 @@ TEST(CtlAdc, ReadingsAsThePanelShowsThem) {
         EXPECT_EQ(r.Status, 0) << r.Err;
         EXPECT_THAT(r.OutLines(), ElementsAreArray({c.Reading, c.Reading}));
     }
+    // The unit in the language asked for.
+    const auto english =
+        RunCtl({"adc", "--device", "virtual", "--lang", "en", "ChA.Mode=QGMdC_tuning",
+                "ChA.Tuner.ADCTimerInterval=10", "ChA.Tuner.Scale=10", "ChA.Frequency=1500"});
+    EXPECT_EQ(english.Out, "1500 kHz\n") << english.Err;
 }
 
 TEST(CtlFile, ShowAfterLoadingASavedFileGivesTheSameLines) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 using ::testing::HasSubstr;
@@ -373,6 +374,22 @@ TEST(ScpiServerStart, UsageErrorsAndTheLoadedSetUp) {
     TScpiSocket c(server.Port);
     EXPECT_EQ(c.Query("SOUR2:FREQ?;:OUTP2?;:OUTP?"), "4321000;1;0");
     std::remove(file.c_str());
+}
+
+// The model's errors in the language the server was started with; SCPI's own texts stay English.
+TEST(ScpiServerStart, ModelErrorsInTheLanguageAskedFor) {
+    // The server keeps its settings files in its current folder, the test's.
+    const std::string name = "serve_lang_" + std::to_string(::getpid()) + ".qvg";
+    ASSERT_EQ(RunCtl({"save", name}).Status, 0);
+    std::filesystem::resize_file(name, 100);
+    TServeProcess server({"--lang", "en"});
+    TScpiSocket c(server.Port);
+    c.Send("MMEM:LOAD:STAT \"" + name + "\"");
+    c.Send("NOSUCH:THING 1");
+    EXPECT_EQ(c.Query("SYST:ERR?;:SYST:ERR?"),
+              "101,\"The generator settings file is damaged: the record ends after 100 of 475 "
+              "bytes\";-113,\"Undefined header\"");
+    std::remove(name.c_str());
 }
 
 } // namespace

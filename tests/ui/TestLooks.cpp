@@ -2,6 +2,7 @@
 // fields whole at the window's size, also with larger fonts; the options dialog's tree and clock
 // label; the sweep diagram's segments; the plots' axis labels; the hints.
 #include "QvHintStyle.h"
+#include "QvLanguage.h"
 #include "QvPagesProgram.h"
 #include "QvSignalPlot.h"
 #include "QvSweepDiagram.h"
@@ -164,6 +165,8 @@ class TestLooks : public QObject {
 private slots:
     void EveryPageWhole_data();
     void EveryPageWhole();
+    void EnglishDialogsWhole_data();
+    void EnglishDialogsWhole();
     void OptionsTreeHighlightFollowsPage();
     void ClockFollowsEveryKeystroke();
     void SweepWidthsGrowWithTimes_data();
@@ -254,6 +257,43 @@ void TestLooks::EveryPageWhole() {
         QCoreApplication::processEvents();
         for (const QString& f : Clipped(&dlg)) {
             faults << QStringLiteral("options %1: ").arg(node) + f;
+        }
+    }
+    dlg.hide();
+    TfrmAbout about(p.Main.get());
+    about.show();
+    QCoreApplication::processEvents();
+    for (const QString& f : Clipped(&about)) {
+        faults << QStringLiteral("about: ") + f;
+    }
+    faults.removeDuplicates();
+    for (const QString& f : faults) {
+        qWarning("%s", qPrintable(f));
+    }
+    QVERIFY2(faults.isEmpty(), "texts or fields cut (listed above)");
+}
+
+void TestLooks::EnglishDialogsWhole_data() {
+    EveryPageWhole_data();
+}
+
+// The options dialog and the About box in English, at each font size: their longer texts whole.
+void TestLooks::EnglishDialogsWhole() {
+    QFETCH(double, scale);
+    TQvTranslations english;
+    QVERIFY(english.Load(TQvLanguage::English, {QStringLiteral(QV_QM_DIR)}));
+    english.Install(*QCoreApplication::instance()); // until the translators go with the scope
+    TScaledProgram scaled(scale);
+    TQvPagesProgram& p = *scaled.P;
+    QStringList faults;
+    TfrmOptions& dlg = p.Main->OptionsDialog();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Options"));
+    dlg.show();
+    for (QTreeWidgetItemIterator it(dlg.treeViewCategrs); *it; ++it) {
+        dlg.treeViewCategrs->setCurrentItem(*it);
+        QCoreApplication::processEvents();
+        for (const QString& f : Clipped(&dlg)) {
+            faults << (*it)->text(0) + QStringLiteral(": ") + f;
         }
     }
     dlg.hide();

@@ -125,6 +125,9 @@ void TDMmain::DataModuleCreate() {
     optDevice = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Device",
                                                 DeviceKey(TQvDevice::Usb));
     optHomePage = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "HomePage", "");
+    optLanguage = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Common", "Language", "auto");
+    optLanguage->SetAcceptable(
+        [](const std::string& L) { return L == "auto" || L == "ru" || L == "en"; });
     for (std::size_t i = 0; i < optRecentFiles.size(); ++i) {
         optRecentFiles[i] = QvAppOptionsRep.AddAppStrOption(FOptionOwner, "Recent",
                                                             "File" + std::to_string(i + 1), "");

@@ -170,6 +170,7 @@ public:
     TQvAppBoolOption* optUseExtFreq = nullptr;  // Gen/UseExtFreq: external reference
     TQvAppStrOption* optDevice = nullptr;       // Common/Device: "usb[:serial=…]" or "virtual"
     TQvAppStrOption* optHomePage = nullptr;     // Common/HomePage: empty for the help's start
+    TQvAppStrOption* optLanguage = nullptr;     // Common/Language: auto (the system's), ru, en
     // Recent/File1…File8: the set-up files last opened or saved, newest first.
     std::array<TQvAppStrOption*, 8> optRecentFiles{};
 

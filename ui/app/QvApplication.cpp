@@ -1,5 +1,7 @@
 #include "QvApplication.h"
 
+#include "QvModelMessages.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -17,8 +19,12 @@ bool TQvApplication::notify(QObject* Receiver, QEvent* Event) {
     return false;
 }
 
+QString TQvApplication::TitleText() {
+    return QCoreApplication::translate("TQvApplication", Title);
+}
+
 QString TQvApplication::ExceptionText(const QString& Message) {
-    QString text = Message;
+    QString text = QvModelMessageText(Message);
     if (!text.isEmpty() && text.back() > QLatin1Char('.')) {
         text += QLatin1Char('.');
     }
@@ -28,7 +34,7 @@ QString TQvApplication::ExceptionText(const QString& Message) {
 void TQvApplication::ShowException(const QString& Message) {
     ShowMessage({.Name = QStringLiteral("msgException"),
                  .Icon = QMessageBox::Critical,
-                 .Title = QString::fromUtf8(Title),
+                 .Title = TitleText(),
                  .Text = ExceptionText(Message)},
                 QApplication::activeWindow());
 }

@@ -23,13 +23,16 @@ class TQvApplication final : public QApplication {
 public:
     TQvApplication(int& argc, char** argv);
 
-    static constexpr const char* Title = "Сивалон Ж7-ТН4/90";
+    static constexpr const char* Title = QT_TRANSLATE_NOOP("TQvApplication", "Сивалон Ж7-ТН4/90");
+    // Title in the program's language.
+    static QString TitleText();
 
     // Errors that leave an event handler are shown here and the program carries on.
     bool notify(QObject* Receiver, QEvent* Event) override;
 
     // Shows Message in a message box with the application title, the error icon and OK; a full
-    // stop is appended when the last character sorts after it.
+    // stop is appended when the last character sorts after it. A model's message is shown in the
+    // program's language (QvModelMessageText).
     static void ShowException(const QString& Message);
     static void ShowCurrentException();
     static QString ExceptionText(const QString& Message);

@@ -1,5 +1,7 @@
 #include "QvDataDir.h"
 
+#include "QvLanguage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,16 +35,8 @@ QString QvUiLanguage() {
     if (!ChosenUiLanguage().isEmpty()) {
         return ChosenUiLanguage();
     }
-    // The order in which the C library picks the language of messages; an empty value counts as
-    // unset.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty()) {
-            return value.startsWith(QLatin1String("en")) ? QStringLiteral("en")
-                                                         : QStringLiteral("ru");
-        }
-    }
-    return QStringLiteral("ru");
+    // The same rule as the translations': LC_ALL, LC_MESSAGES, LANG.
+    return QvLanguageName(QvSystemLanguage());
 }
 
 void QvSetUiLanguage(const QString& Language) {

@@ -12,8 +12,8 @@ QStringList QvDataDirs();
 QString QvHelpDir();
 
 // The language the window speaks, "ru" or "en": the one the start-up named with QvSetUiLanguage
-// once it chose the translation, else the system's: the first of LC_ALL, LC_MESSAGES and LANG that
-// is set, English when it begins with "en", Russian (the program's own language) otherwise.
+// once it chose the translation, else the system's (QvSystemLanguage: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set; Russian for a Russian, C or POSIX locale, else English).
 QString QvUiLanguage();
 // Names the language the window runs in; an empty text hands the choice back to the system.
 void QvSetUiLanguage(const QString& Language);

@@ -1,20 +1,33 @@
 #include "QvVantorMain.h"
 
 #include "DMmain.h"
+#include "QvAppOptionsRepository.h"
 #include "QvApplication.h"
+#include "QvBackgroundStep.h"
 #include "QvDataDir.h"
+#include "QvLanguage.h"
 #include "QvQuitSignals.h"
 #include "QvStyle.h"
-#include "QvBackgroundStep.h"
 #include "frmMain.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// Common/Language of the INI file at IniPath ("auto" when it has none).
+QString LanguageOption(const QString& IniPath) {
+    TQvAppOptionsRepository options;
+    TQvAppOptionOwner owner; // after the repository: the option leaves it before it goes
+    options.SetFileName(IniPath.toStdString());
+    TQvAppStrOption* language = options.AddAppStrOption(owner, "Common", "Language", "auto");
+    options.LoadOptions();
+    return QString::fromStdString(language->Value());
+}
+
+} // namespace
 
 TQvCommandLine ParseCommandLine(const QStringList& Args) {
     TQvCommandLine cl;
@@ -33,20 +46,20 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
             cl.CheckInstall = true;
         } else if (a == QLatin1String("--trace")) {
             if (i + 1 >= Args.size() || Args[i + 1].isEmpty()) {
-                cl.Error = QStringLiteral("после --trace нужно имя файла");
+                cl.Error = QvTr("QvVantorMain", "после --trace нужно имя файла");
                 return cl;
             }
             cl.TracePath = Args[++i];
         } else if (a.startsWith(QLatin1String("--trace="))) {
             cl.TracePath = a.mid(8);
             if (cl.TracePath.isEmpty()) {
-                cl.Error = QStringLiteral("после --trace нужно имя файла");
+                cl.Error = QvTr("QvVantorMain", "после --trace нужно имя файла");
                 return cl;
             }
         } else if (!a.startsWith(QLatin1Char('-')) && cl.SetUpFile.isEmpty()) {
             cl.SetUpFile = a;
         } else {
-            cl.Error = QStringLiteral("неизвестный параметр: %1").arg(a);
+            cl.Error = QvTr("QvVantorMain", "неизвестный параметр: %1").arg(a);
             return cl;
         }
     }
@@ -54,7 +67,8 @@ TQvCommandLine ParseCommandLine(const QStringList& Args) {
 }
 
 QString CommandLineHelp() {
-    return QStringLiteral(
+    return QvTr(
+        "QvVantorMain",
         "Использование: qvvantor [--virtual] [--trace ФАЙЛ] [--check-install] [НАСТРОЙКИ.qvg]\n"
         "Программа управления генератором сигналов Сивалон Ж7-ТН4/90.\n"
         "\n"
@@ -71,6 +85,11 @@ QString CommandLineHelp() {
 
 int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& AfterStart) {
     // The help must work without a display, so it is answered before the toolkit starts.
+    // The system's language already for the help and the command line's errors; the INI file,
+    // which may choose another, is found once the application object knows its name.
+    auto texts = std::make_unique<TQvTranslations>();
+    texts->Load(QvSystemLanguage());
+
     QStringList rawArgs;
     for (int i = 1; i < argc; ++i) {
         rawArgs << QString::fromLocal8Bit(argv[i]);
@@ -89,13 +108,16 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     TQvBackgroundStep imagePlugins(QvIndexImagePlugins);
     // One style everywhere, so that the panel colours show the same on every desktop.
     app.setStyle(new TQvStyle);
-    // Qt's own buttons and dialogs in the program's language ("Да", "Нет", "Сохранить"), not in
-    // English; without Qt's Russian texts installed they stay English.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&qtTexts);
+    // The windows' language, with Qt's own buttons and dialogs in it ("Да", "Нет").
+    const TQvLanguage language = QvChooseLanguage(LanguageOption(TDMmain::DefaultIniPath()));
+    texts = std::make_unique<TQvTranslations>();
+    if (!texts->Load(language)) {
+        std::fprintf(stderr, "qvvantor: translation \"%s\" not found in %s\n",
+                     QvLanguageName(language).toLocal8Bit().constData(),
+                     QvTranslationDirs().join(QStringLiteral(", ")).toLocal8Bit().constData());
     }
+    texts->Install(app);
+    QvSetUiLanguage(QvLanguageName(language)); // F1 opens the help in the same language
     QStringList args = app.arguments();
     args.removeFirst();
     const TQvCommandLine cl = ParseCommandLine(args);
@@ -112,8 +134,11 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
     if (!cl.TracePath.isEmpty()) {
         setup.TraceLog = OpenTraceLog(cl.TracePath.toLocal8Bit().toStdString());
         if (!setup.TraceLog) {
-            std::fprintf(stderr, "qvvantor: не удаётся открыть файл %s\n",
-                         cl.TracePath.toLocal8Bit().constData());
+            std::fprintf(stderr, "qvvantor: %s\n",
+                         QvTr("QvVantorMain", "не удаётся открыть файл %1")
+                             .arg(cl.TracePath)
+                             .toLocal8Bit()
+                             .constData());
             return 2;
         }
     }
@@ -131,8 +156,11 @@ int RunQvVantor(int argc, char** argv, const std::function<void(TfrmMain&)>& Aft
             QTimer::singleShot(0, frmMain.get(), [&rc] {
                 const QString help = QvHelpDir();
                 if (help.isEmpty()) {
-                    std::fprintf(stderr, "qvvantor: страницы справки не найдены в %s\n",
-                                 QvDataDirs().join(QStringLiteral(", ")).toLocal8Bit().constData());
+                    std::fprintf(stderr, "qvvantor: %s\n",
+                                 QvTr("QvVantorMain", "страницы справки не найдены в %1")
+                                     .arg(QvDataDirs().join(QStringLiteral(", ")))
+                                     .toLocal8Bit()
+                                     .constData());
                     rc = 1;
                 } else {
                     std::printf("%s\n", help.toLocal8Bit().constData());

@@ -522,12 +522,13 @@ void TfrmMain::act_GenDisconnectUpdate() {
 }
 
 void TfrmMain::UpdateDeviceStatus() {
-    lblDevice->setText(QStringLiteral("Устройство: %1, %2")
-                           .arg(QString::fromUtf8(QvDeviceRow(DM.Device()).Caption),
-                                QvGen.Active() ? QStringLiteral("подключено")
-                                : DM.WaitingForInstrument()
-                                    ? QStringLiteral("связь потеряна, ожидание генератора…")
-                                    : QStringLiteral("нет подключения")));
+    lblDevice->setText(
+        QStringLiteral("Устройство: %1, %2")
+            .arg(QCoreApplication::translate("QvDevices", QvDeviceRow(DM.Device()).Caption),
+                 QvGen.Active() ? QStringLiteral("подключено")
+                 : DM.WaitingForInstrument()
+                     ? QStringLiteral("связь потеряна, ожидание генератора…")
+                     : QStringLiteral("нет подключения")));
 }
 
 void TfrmMain::ShowInstrumentLost(const QString& Reason) {

@@ -9,14 +9,14 @@
 
 TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("О программе Модуль управления Сивалон Ж7-ТН4/90"));
+    setWindowTitle(tr("О программе Модуль управления Сивалон Ж7-ТН4/90"));
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("imgAbout"));
     picture->setPixmap(QvPicture(QStringLiteral(":/pictures/about.png")));
     picture->setFixedSize(150, 104);
 
-    auto* product = new QLabel(QStringLiteral("Сивалон Ж7-ТН4/90"));
+    auto* product = new QLabel(tr("Сивалон Ж7-ТН4/90"));
     product->setObjectName(QStringLiteral("lblProduct"));
     QFont f = product->font();
     f.setBold(true);
@@ -24,16 +24,16 @@ TfrmAbout::TfrmAbout(QWidget* Parent) : QDialog(Parent) {
     product->setFont(f);
     product->setWordWrap(true);
 
-    auto* module = new QLabel(QStringLiteral("Модуль управления"));
+    auto* module = new QLabel(tr("Модуль управления"));
     module->setObjectName(QStringLiteral("lblModule"));
     f.setPixelSize(QvScaled(13));
     module->setFont(f);
 
-    auto* version = new QLabel(QStringLiteral("Версия 1.0.1.11"));
+    auto* version = new QLabel(tr("Версия 1.0.1.11"));
     version->setObjectName(QStringLiteral("lblVersion"));
 
-    auto* notice = new QLabel(QStringLiteral("© Сивалон. Программа управления генератором "
-                                             "сигналов двухканальным Ж7-ТН4/90."));
+    auto* notice = new QLabel(tr("© Сивалон. Программа управления генератором "
+                                 "сигналов двухканальным Ж7-ТН4/90."));
     notice->setObjectName(QStringLiteral("lblNotice"));
     notice->setWordWrap(true);
 

@@ -48,7 +48,7 @@ TfrmOptions::TfrmOptions(TDMmain& DM_, TQvPanelColorOptions& ColorsA, TQvPanelCo
                          QWidget* Parent)
     : QDialog(Parent), DM(DM_), FColorsA(ColorsA), FColorsB(ColorsB) {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QStringLiteral("Параметры"));
+    setWindowTitle(tr("Параметры"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
@@ -70,17 +70,17 @@ void TfrmOptions::BuildCategoryTree() {
     pnlCategrs->setObjectName(QStringLiteral("pnlCategrs"));
     treeViewCategrs = new QTreeWidget;
     treeViewCategrs->setObjectName(QStringLiteral("treeViewCategrs"));
-    treeViewCategrs->setAccessibleName(QStringLiteral("Разделы"));
+    treeViewCategrs->setAccessibleName(tr("Разделы"));
     treeViewCategrs->setHeaderHidden(true);
     treeViewCategrs->setRootIsDecorated(false);
     treeViewCategrs->setItemsExpandable(false);
     treeViewCategrs->setSelectionBehavior(QAbstractItemView::SelectRows);
     treeViewCategrs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     treeViewCategrs->setFixedWidth(QvScaled(140));
-    auto* common = new QTreeWidgetItem(treeViewCategrs, {QStringLiteral("Общие")});
-    auto* colours = new QTreeWidgetItem(treeViewCategrs, {QStringLiteral("Цвета")});
-    auto* colA = new QTreeWidgetItem(colours, {QStringLiteral("Канал A")});
-    auto* colB = new QTreeWidgetItem(colours, {QStringLiteral("Канал B")});
+    auto* common = new QTreeWidgetItem(treeViewCategrs, {tr("Общие")});
+    auto* colours = new QTreeWidgetItem(treeViewCategrs, {tr("Цвета")});
+    auto* colA = new QTreeWidgetItem(colours, {tr("Канал A")});
+    auto* colB = new QTreeWidgetItem(colours, {tr("Канал B")});
     int index = 0;
     for (QTreeWidgetItem* node : {common, colours, colA, colB}) {
         node->setData(0, AbsIndexRole, index++);
@@ -112,10 +112,10 @@ void TfrmOptions::BuildSections() {
     pgCtrlSections->setFocusPolicy(Qt::NoFocus);
 
     const std::array<std::pair<const char*, const char*>, 4> pageNames{{
-        {"tabSh_Common", "Общие"},
-        {"tabSh_clrs", "Цвета"},
-        {"tabSh_clr_chA", "Цвета: Канал A"},
-        {"tabSh_clr_chB", "Цвета: Канал B"},
+        {"tabSh_Common", QT_TR_NOOP("Общие")},
+        {"tabSh_clrs", QT_TR_NOOP("Цвета")},
+        {"tabSh_clr_chA", QT_TR_NOOP("Цвета: Канал A")},
+        {"tabSh_clr_chB", QT_TR_NOOP("Цвета: Канал B")},
     }};
     Pages = {BuildCommonPage(), new QWidget,
              BuildColourPage(QStringLiteral("A"),
@@ -124,7 +124,7 @@ void TfrmOptions::BuildSections() {
                              {&clrBox_clr_chB_NameText, &clrBox_clr_chB_On, &clrBox_clr_chB_Off})};
     for (std::size_t i = 0; i < Pages.size(); ++i) {
         Pages[i]->setObjectName(QString::fromLatin1(pageNames[i].first));
-        Pages[i]->setWindowTitle(QString::fromUtf8(pageNames[i].second));
+        Pages[i]->setWindowTitle(tr(pageNames[i].second));
         pgCtrlSections->addWidget(Pages[i]);
     }
     auto* right = new QVBoxLayout(pnlOptions);
@@ -137,10 +137,9 @@ QWidget* TfrmOptions::BuildCommonPage() {
     auto* pageCommon = new QWidget;
     QFont bold = font();
     bold.setBold(true);
-    ChBox_gen_UseExtRefFreq =
-        new QCheckBox(QStringLiteral("Использовать внешний источник опорной частоты"));
+    ChBox_gen_UseExtRefFreq = new QCheckBox(tr("Использовать внешний источник опорной частоты"));
     ChBox_gen_UseExtRefFreq->setObjectName(QStringLiteral("ChBox_gen_UseExtRefFreq"));
-    grpBox_RefFreq = new QGroupBox(QStringLiteral("Тактовая частота"));
+    grpBox_RefFreq = new QGroupBox(tr("Тактовая частота"));
     grpBox_RefFreq->setObjectName(QStringLiteral("grpBox_RefFreq"));
     edt_RefFreq = new QLineEdit(QStringLiteral("25"));
     edt_RefFreq->setObjectName(QStringLiteral("edt_RefFreq"));
@@ -156,37 +155,36 @@ QWidget* TfrmOptions::BuildCommonPage() {
     lblGenFreq->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblGenFreq->setFixedWidth(QvScaled(80));
     auto* clock = new QGridLayout(grpBox_RefFreq);
-    clock->addWidget(Buddy(QStringLiteral("Опорная частота"), edt_RefFreq), 0, 0);
+    clock->addWidget(Buddy(tr("Опорная частота"), edt_RefFreq), 0, 0);
     clock->addWidget(edt_RefFreq, 0, 1);
-    clock->addWidget(new QLabel(QStringLiteral("МГц")), 0, 2);
-    clock->addWidget(Buddy(QStringLiteral("Множитель"), edtFreqScale), 1, 0);
+    clock->addWidget(new QLabel(tr("МГц")), 0, 2);
+    clock->addWidget(Buddy(tr("Множитель"), edtFreqScale), 1, 0);
     clock->addWidget(edtFreqScale, 1, 1);
-    auto* genFreqCaption = new QLabel(QStringLiteral("Результирующая частота"));
+    auto* genFreqCaption = new QLabel(tr("Результирующая частота"));
     lblGenFreq->setAccessibleName(genFreqCaption->text());
     clock->addWidget(genFreqCaption, 2, 0);
     clock->addWidget(lblGenFreq, 2, 1, Qt::AlignRight);
-    clock->addWidget(new QLabel(QStringLiteral("МГц")), 2, 2);
-    chBox_comn_AutoConnect =
-        new QCheckBox(QStringLiteral("Подключаться к генератору при старте программы"));
+    clock->addWidget(new QLabel(tr("МГц")), 2, 2);
+    chBox_comn_AutoConnect = new QCheckBox(tr("Подключаться к генератору при старте программы"));
     chBox_comn_AutoConnect->setObjectName(QStringLiteral("chBox_comn_AutoConnect"));
-    grpBox_Device = new QGroupBox(QStringLiteral("Устройство"));
+    grpBox_Device = new QGroupBox(tr("Устройство"));
     grpBox_Device->setObjectName(QStringLiteral("grpBox_Device"));
     cmbBox_dev_Chip = new QComboBox;
     cmbBox_dev_Chip->setObjectName(QStringLiteral("cmbBox_dev_Chip"));
-    btn_dev_Refresh = new QPushButton(QStringLiteral("Обновить список"));
+    btn_dev_Refresh = new QPushButton(tr("Обновить список"));
     btn_dev_Refresh->setObjectName(QStringLiteral("btn_dev_Refresh"));
     // The chips' lines are long: the field takes the width there is, its list shows them whole.
     cmbBox_dev_Chip->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbBox_dev_Chip->setMinimumContentsLength(16);
     auto* chip = new QGridLayout;
-    chip->addWidget(Buddy(QStringLiteral("Микросхема"), cmbBox_dev_Chip), 0, 0);
+    chip->addWidget(Buddy(tr("Микросхема"), cmbBox_dev_Chip), 0, 0);
     chip->addWidget(cmbBox_dev_Chip, 0, 1);
     chip->addWidget(btn_dev_Refresh, 1, 1, Qt::AlignLeft);
     chip->setColumnStretch(1, 1);
     // The chip chooser under the device that runs on a chip.
     auto* device = new QVBoxLayout(grpBox_Device);
     for (const TQvDeviceRow& row : QvDevices()) {
-        auto* button = new QRadioButton(QString::fromUtf8(row.Caption));
+        auto* button = new QRadioButton(QCoreApplication::translate("QvDevices", row.Caption));
         button->setObjectName(QStringLiteral("rdBtn_dev_") + QString::fromUtf8(row.Key));
         rdBtn_dev.emplace_back(row.Device, button);
         device->addWidget(button);
@@ -202,11 +200,23 @@ QWidget* TfrmOptions::BuildCommonPage() {
                     cmbBox_dev_Chip->currentData().toString().toStdString(), error);
                 FillChipList(chosen.value_or(TQvUsbSelect{}));
             }));
+    cmbBox_comn_Language = new QComboBox;
+    cmbBox_comn_Language->setObjectName(QStringLiteral("cmbBox_comn_Language"));
+    // The language names stay in their own language, so that each can be found in any.
+    cmbBox_comn_Language->addItem(tr("Как в системе"), QStringLiteral("auto"));
+    cmbBox_comn_Language->addItem(QStringLiteral("Русский"), QStringLiteral("ru"));
+    cmbBox_comn_Language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    auto* language = new QHBoxLayout;
+    language->addWidget(Buddy(tr("Язык"), cmbBox_comn_Language));
+    // The list takes the room left, so that each language's name shows whole at any font size.
+    language->addWidget(cmbBox_comn_Language, 1);
+    language->addWidget(new QLabel(tr("(при следующем запуске)")));
     auto* commonLayout = new QVBoxLayout(pageCommon);
     commonLayout->addWidget(ChBox_gen_UseExtRefFreq);
     commonLayout->addWidget(grpBox_RefFreq);
     commonLayout->addWidget(chBox_comn_AutoConnect);
     commonLayout->addWidget(grpBox_Device);
+    commonLayout->addLayout(language);
     commonLayout->addStretch();
     return pageCommon;
 }
@@ -216,9 +226,8 @@ QWidget* TfrmOptions::BuildColourPage(const QString& Letter, std::array<TQvColor
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     const std::array<const char*, 3> suffix{"NameText", "On", "Off"};
-    const std::array<QString, 3> caption{QStringLiteral("Заголовок канала"),
-                                         QStringLiteral("Активная панель"),
-                                         QStringLiteral("Неактивная панель")};
+    const std::array<QString, 3> caption{tr("Заголовок канала"), tr("Активная панель"),
+                                         tr("Неактивная панель")};
     for (std::size_t i = 0; i < 3; ++i) {
         auto* box = new TQvColorBox;
         box->setObjectName(QStringLiteral("clrBox_clr_ch") + Letter + QLatin1Char('_') +
@@ -236,7 +245,7 @@ void TfrmOptions::BuildButtons() {
     btnOK = new QPushButton(QStringLiteral("OK"));
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Отмена"));
+    btnCancel = new QPushButton(tr("Отмена"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     connect(btnOK, &QPushButton::clicked, this, Guarded([this](bool) { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -401,6 +410,8 @@ void TfrmOptions::OptionsToControls(bool Reload) {
     const TQvPanelColors a = FColorsA.ColorOptions();
     const TQvPanelColors b = FColorsB.ColorOptions();
     chBox_comn_AutoConnect->setChecked(DM.optAutoConnect->Value());
+    cmbBox_comn_Language->setCurrentIndex(std::max(
+        0, cmbBox_comn_Language->findData(QString::fromStdString(DM.optLanguage->Value()))));
     clrBox_clr_chA_NameText->SetColorValue(a.NameText);
     clrBox_clr_chB_NameText->SetColorValue(b.NameText);
     clrBox_clr_chA_On->SetColorValue(a.On);
@@ -434,7 +445,7 @@ void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
     chosen.Vendor = chosen.Product = 0;
     const QString chosenText = QString::fromStdString(chosen.Text());
     cmbBox_dev_Chip->clear();
-    cmbBox_dev_Chip->addItem(QStringLiteral("Единственная подключённая"), QString());
+    cmbBox_dev_Chip->addItem(tr("Единственная подключённая"), QString());
     std::string error;
     for (const TQvUsbChip& c : QvListUsbChips(Chosen.Vendor, Chosen.Product, error)) {
         TQvUsbSelect s;
@@ -443,7 +454,7 @@ void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
                                  QString::fromStdString(s.Text()));
     }
     if (!chosenText.isEmpty() && cmbBox_dev_Chip->findData(chosenText) < 0) {
-        cmbBox_dev_Chip->addItem(chosenText + QStringLiteral(" (не подключена)"), chosenText);
+        cmbBox_dev_Chip->addItem(tr("%1 (не подключена)").arg(chosenText), chosenText);
     }
     cmbBox_dev_Chip->setCurrentIndex(std::max(0, cmbBox_dev_Chip->findData(chosenText)));
     cmbBox_dev_Chip->view()->setMinimumWidth(cmbBox_dev_Chip->view()->sizeHintForColumn(0) + 16);
@@ -482,6 +493,7 @@ void TfrmOptions::ControlsToOptions(bool Save) {
     // option, and the generator, as they were instead of half of them changed.
     const double refFreq = CheckClock();
     DM.optAutoConnect->SetValue(chBox_comn_AutoConnect->isChecked());
+    DM.optLanguage->SetValue(cmbBox_comn_Language->currentData().toString().toStdString());
     FColorsA.SetColorOptions({clrBox_clr_chA_NameText->ColorValue(),
                               clrBox_clr_chA_On->ColorValue(), clrBox_clr_chA_Off->ColorValue()});
     FColorsB.SetColorOptions({clrBox_clr_chB_NameText->ColorValue(),

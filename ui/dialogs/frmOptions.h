@@ -66,6 +66,9 @@ public:
     // (bus path when it has none); the list is read again on btn_dev_Refresh.
     QComboBox* cmbBox_dev_Chip;
     QPushButton* btn_dev_Refresh;
+    // The language of the windows (Common/Language): the system's, Russian or English; taken at
+    // the next start.
+    QComboBox* cmbBox_comn_Language;
     TQvColorBox* clrBox_clr_chA_NameText;
     TQvColorBox* clrBox_clr_chA_On;
     TQvColorBox* clrBox_clr_chA_Off;

@@ -4,6 +4,7 @@
 #include "QvVirtualInstrument.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,21 +87,21 @@ bool QvModeIsLive(const TQvVirtualInstrument& Instrument, TQvGen4ChNames Output)
 QString QvModeCaption(TQvOutputMode Mode) {
     switch (Mode) {
     case TQvOutputMode::Off:
-        return QStringLiteral("Выход выключен");
+        return QCoreApplication::translate("TQvOutputPlots", "Выход выключен");
     case TQvOutputMode::Sine:
-        return QStringLiteral("Синусоидальный сигнал");
+        return QCoreApplication::translate("TQvOutputPlots", "Синусоидальный сигнал");
     case TQvOutputMode::Tuning:
-        return QStringLiteral("Ручная подстройка");
+        return QCoreApplication::translate("TQvOutputPlots", "Ручная подстройка");
     case TQvOutputMode::IntModulation:
-        return QStringLiteral("Внутренняя модуляция");
+        return QCoreApplication::translate("TQvOutputPlots", "Внутренняя модуляция");
     case TQvOutputMode::ExtModulation:
-        return QStringLiteral("Внешняя модуляция");
+        return QCoreApplication::translate("TQvOutputPlots", "Внешняя модуляция");
     case TQvOutputMode::Sweep:
-        return QStringLiteral("ЛЧМ");
+        return QCoreApplication::translate("TQvOutputPlots", "ЛЧМ");
     case TQvOutputMode::Keying:
-        return QStringLiteral("Манипуляция");
+        return QCoreApplication::translate("TQvOutputPlots", "Манипуляция");
     case TQvOutputMode::MemoryTable:
-        return QStringLiteral("Таблица синтезатора");
+        return QCoreApplication::translate("TQvOutputPlots", "Таблица синтезатора");
     }
     return {};
 }
@@ -109,23 +110,22 @@ TQvOutputPlots::TQvOutputPlots(TQvGen4ChNames Output, QWidget* Parent)
     : QGroupBox(Parent), FOutput(Output) {
     const QString letter = Output == QGCN_A ? QStringLiteral("A") : QStringLiteral("B");
     setObjectName(QStringLiteral("grpOutput") + letter);
-    setTitle(QStringLiteral("Выход ") + letter);
+    setTitle(tr("Выход %1").arg(letter));
 
     lblMode = new QLabel;
     lblMode->setObjectName(QStringLiteral("lblMode") + letter);
-    auto* lblSpan = new QLabel(QStringLiteral("&Окно, мс:"));
+    auto* lblSpan = new QLabel(tr("&Окно, мс:"));
     spnSpan = new QDoubleSpinBox;
     spnSpan->setObjectName(QStringLiteral("spnSpan") + letter);
-    spnSpan->setAccessibleName(QStringLiteral("Окно выхода ") + letter + QStringLiteral(", мс"));
+    spnSpan->setAccessibleName(tr("Окно выхода %1, мс").arg(letter));
     spnSpan->setDecimals(4);
     spnSpan->setRange(0.0001, 100000);
     spnSpan->setValue(PLAIN_SPAN_S * 1e3);
     spnSpan->setEnabled(false);
     lblSpan->setBuddy(spnSpan);
-    chkAutoSpan = new QCheckBox(QStringLiteral("по режиму"));
+    chkAutoSpan = new QCheckBox(tr("по режиму"));
     chkAutoSpan->setObjectName(QStringLiteral("chkAutoSpan") + letter);
-    chkAutoSpan->setAccessibleName(QStringLiteral("Окно выхода ") + letter +
-                                   QStringLiteral(" по режиму"));
+    chkAutoSpan->setAccessibleName(tr("Окно выхода %1 по режиму").arg(letter));
     chkAutoSpan->setChecked(true);
     connect(chkAutoSpan, &QCheckBox::toggled, this, [this](bool Auto) {
         spnSpan->setEnabled(!Auto);

@@ -1,5 +1,6 @@
 #include "QvSignalPlot.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,12 +61,12 @@ std::pair<double, double> ValueRange(TQvPlotQuantity Quantity, const std::vector
 TQvAxisUnit QvTimeUnit(double SpanSeconds) {
     const double s = std::abs(SpanSeconds);
     if (s >= 2) {
-        return {1, QStringLiteral("с")};
+        return {1, QCoreApplication::translate("TQvSignalPlot", "с")};
     }
     if (s >= 2e-3) {
-        return {1e-3, QStringLiteral("мс")};
+        return {1e-3, QCoreApplication::translate("TQvSignalPlot", "мс")};
     }
-    return {1e-6, QStringLiteral("мкс")};
+    return {1e-6, QCoreApplication::translate("TQvSignalPlot", "мкс")};
 }
 
 TQvAxisUnit QvValueUnit(TQvPlotQuantity Quantity, double MaxAbs) {
@@ -78,12 +79,12 @@ TQvAxisUnit QvValueUnit(TQvPlotQuantity Quantity, double MaxAbs) {
         break;
     }
     if (MaxAbs >= 1e6) {
-        return {1e6, QStringLiteral("МГц")};
+        return {1e6, QCoreApplication::translate("TQvSignalPlot", "МГц")};
     }
     if (MaxAbs >= 1e3) {
-        return {1e3, QStringLiteral("кГц")};
+        return {1e3, QCoreApplication::translate("TQvSignalPlot", "кГц")};
     }
-    return {1, QStringLiteral("Гц")};
+    return {1, QCoreApplication::translate("TQvSignalPlot", "Гц")};
 }
 
 TQvSignalPlot::TQvSignalPlot(TQvPlotQuantity Quantity, QWidget* Parent)
@@ -117,13 +118,13 @@ QString TQvSignalPlot::Title() const {
     const QString unit = ValueUnit().Name;
     switch (FQuantity) {
     case TQvPlotQuantity::Frequency:
-        return QStringLiteral("Частота, ") + unit;
+        return tr("Частота, %1").arg(unit);
     case TQvPlotQuantity::Amplitude:
-        return QStringLiteral("Амплитуда, ") + unit;
+        return tr("Амплитуда, %1").arg(unit);
     case TQvPlotQuantity::Phase:
         break;
     }
-    return QStringLiteral("Фаза, ") + unit;
+    return tr("Фаза, %1").arg(unit);
 }
 
 TQvPlotLayout TQvSignalPlot::Layout(const QRect& Area, const QFontMetrics& Metrics) const {

@@ -4,6 +4,7 @@
 #include "QvOutputPlots.h"
 #include "QvVirtualInstrument.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,7 +27,10 @@ std::shared_ptr<TQvVirtualInstrument> QvPreviewInstrument(const TQvGen4& Model) 
     gen.ChA.SetOpened(Model.ChA.Opened());
     gen.ChB.SetOpened(Model.ChB.Opened());
     if (!gen.OpenFTPort()) {
-        throw std::runtime_error("Невозможно открыть виртуальный генератор для предпросмотра");
+        throw std::runtime_error(
+            QCoreApplication::translate(
+                "TfrmOutputPreview", "Невозможно открыть виртуальный генератор для предпросмотра")
+                .toStdString());
     }
     gen.UpdateMode();
     // The generator's end resets its instrument: keep what the cycle wrote.
@@ -38,13 +42,13 @@ std::shared_ptr<TQvVirtualInstrument> QvPreviewInstrument(const TQvGen4& Model) 
 TfrmOutputPreview::TfrmOutputPreview(TDMmain& DM_, QWidget* Parent)
     : QWidget(Parent, Qt::Window), DM(DM_) {
     setObjectName(QStringLiteral("frmOutputPreview"));
-    setWindowTitle(QStringLiteral("Предпросмотр выходов"));
-    lblPreview = new QLabel(QStringLiteral(
+    setWindowTitle(tr("Предпросмотр выходов"));
+    lblPreview = new QLabel(tr(
         "Предпросмотр: расчёт по настройкам программы, без генератора. Внешние входы и вход АЦП — "
         "синус 1 кГц полной амплитуды."));
     lblPreview->setObjectName(QStringLiteral("lblPreview"));
     lblPreview->setWordWrap(true);
-    btnRecompute = new QPushButton(QStringLiteral("&Пересчитать"));
+    btnRecompute = new QPushButton(tr("&Пересчитать"));
     btnRecompute->setObjectName(QStringLiteral("btnRecompute"));
     connect(btnRecompute, &QPushButton::clicked, this, Guarded([this](bool) { Recompute(); }));
     OutputA = new TQvOutputPlots(QGCN_A);

@@ -65,7 +65,7 @@ TfrmVirtualGen::TfrmVirtualGen(TDMmain& DM_, QWidget* Parent)
     : QWidget(Parent, Qt::Window), DM(DM_),
       FAdcHistory(std::make_shared<std::vector<std::pair<double, double>>>()) {
     setObjectName(QStringLiteral("frmVirtualGen"));
-    setWindowTitle(QStringLiteral("Виртуальный генератор"));
+    setWindowTitle(tr("Виртуальный генератор"));
     FClock.start();
 
     auto* lower = new QSplitter(Qt::Horizontal);
@@ -138,11 +138,11 @@ QWidget* TfrmVirtualGen::BuildPlots() {
 
 // The decoded frames, newest last; protocol errors stand out.
 QWidget* TfrmVirtualGen::BuildMonitor() {
-    auto* group = new QGroupBox(QStringLiteral("Монитор протокола"));
+    auto* group = new QGroupBox(tr("Монитор протокола"));
     group->setObjectName(QStringLiteral("grpMonitor"));
     memoMonitor = new QPlainTextEdit;
     memoMonitor->setObjectName(QStringLiteral("memoMonitor"));
-    memoMonitor->setAccessibleName(QStringLiteral("Монитор протокола"));
+    memoMonitor->setAccessibleName(tr("Монитор протокола"));
     memoMonitor->setReadOnly(true);
     memoMonitor->setLineWrapMode(QPlainTextEdit::NoWrap);
     memoMonitor->setMaximumBlockCount(int(TQvVirtualInstrument::MONITOR_KEEP));
@@ -150,9 +150,9 @@ QWidget* TfrmVirtualGen::BuildMonitor() {
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     memoMonitor->setFont(mono);
-    btnSaveMonitor = new QPushButton(QStringLiteral("&Сохранить…"));
+    btnSaveMonitor = new QPushButton(tr("&Сохранить…"));
     btnSaveMonitor->setObjectName(QStringLiteral("btnSaveMonitor"));
-    btnSaveMonitor->setToolTip(QStringLiteral("Сохранить строки монитора в текстовый файл"));
+    btnSaveMonitor->setToolTip(tr("Сохранить строки монитора в текстовый файл"));
     connect(btnSaveMonitor, &QPushButton::clicked, this,
             Guarded([this](bool) { btnSaveMonitorClick(); }));
     auto* box = new QVBoxLayout(group);
@@ -166,7 +166,7 @@ QWidget* TfrmVirtualGen::BuildMonitor() {
 
 // The ADC input as a slider, the external inputs as simple sources.
 QWidget* TfrmVirtualGen::BuildInputs() {
-    auto* group = new QGroupBox(QStringLiteral("Входы"));
+    auto* group = new QGroupBox(tr("Входы"));
     group->setObjectName(QStringLiteral("grpInputs"));
     auto* form = new QFormLayout(group);
     sldADC = new QSlider(Qt::Horizontal);
@@ -181,21 +181,20 @@ QWidget* TfrmVirtualGen::BuildInputs() {
     auto* adcRow = new QHBoxLayout;
     adcRow->addWidget(sldADC, 1);
     adcRow->addWidget(lblADCLevel);
-    form->addRow(Buddy(QStringLiteral("&АЦП:"), sldADC, QStringLiteral("Вход АЦП")), adcRow);
+    form->addRow(Buddy(tr("&АЦП:"), sldADC, tr("Вход АЦП")), adcRow);
     connect(sldADC, &QSlider::valueChanged, this, Guarded([this](int) { ApplyAdc(); }));
 
     for (int i = 0; i < 2; ++i) {
         const QString n = QString::number(i + 1);
         cmbInputForm[i] = new QComboBox;
         cmbInputForm[i]->setObjectName(QStringLiteral("cmbInputForm") + n);
-        cmbInputForm[i]->addItems({QStringLiteral("Синус"), QStringLiteral("Треугольник"),
-                                   QStringLiteral("Прямоугольник")});
+        cmbInputForm[i]->addItems({tr("Синус"), tr("Треугольник"), tr("Прямоугольник")});
         spnInputHz[i] = new QDoubleSpinBox;
         spnInputHz[i]->setObjectName(QStringLiteral("spnInputHz") + n);
         spnInputHz[i]->setRange(0.001, 1e6);
         spnInputHz[i]->setDecimals(3);
         spnInputHz[i]->setValue(1000);
-        spnInputHz[i]->setSuffix(QStringLiteral(" Гц"));
+        spnInputHz[i]->setSuffix(tr(" Гц"));
         spnInputLevel[i] = new QDoubleSpinBox;
         spnInputLevel[i]->setObjectName(QStringLiteral("spnInputLevel") + n);
         spnInputLevel[i]->setRange(0, 1);
@@ -204,15 +203,13 @@ QWidget* TfrmVirtualGen::BuildInputs() {
         spnInputLevel[i]->setValue(1);
         auto* row = new QHBoxLayout;
         row->addWidget(cmbInputForm[i]);
-        row->addWidget(
-            Buddy(QStringLiteral("Частота:"), spnInputHz[i], QStringLiteral("Частота входа ") + n));
+        row->addWidget(Buddy(tr("Частота:"), spnInputHz[i], tr("Частота входа %1").arg(n)));
         row->addWidget(spnInputHz[i]);
-        row->addWidget(Buddy(QStringLiteral("Уровень:"), spnInputLevel[i],
-                             QStringLiteral("Уровень входа ") + n));
+        row->addWidget(Buddy(tr("Уровень:"), spnInputLevel[i], tr("Уровень входа %1").arg(n)));
         row->addWidget(spnInputLevel[i]);
-        form->addRow(Buddy(QStringLiteral("Вход &") + n + QLatin1Char(':'), cmbInputForm[i],
-                           QStringLiteral("Форма сигнала входа ") + n),
-                     row);
+        form->addRow(
+            Buddy(tr("Вход &%1:").arg(n), cmbInputForm[i], tr("Форма сигнала входа %1").arg(n)),
+            row);
         const auto apply = Guarded([this, i] {
             ApplyInput(i);
             RedrawPlots();
@@ -227,26 +224,26 @@ QWidget* TfrmVirtualGen::BuildInputs() {
 
 // Faults for demonstration and training; the program's own messages are the reaction.
 QWidget* TfrmVirtualGen::BuildFaults() {
-    auto* group = new QGroupBox(QStringLiteral("Неисправности"));
+    auto* group = new QGroupBox(tr("Неисправности"));
     group->setObjectName(QStringLiteral("grpFaults"));
     auto* box = new QVBoxLayout(group);
-    chkFaultNoDevice = new QCheckBox(QStringLiteral("Нет устройства при подключении"));
+    chkFaultNoDevice = new QCheckBox(tr("Нет устройства при подключении"));
     chkFaultNoDevice->setObjectName(QStringLiteral("chkFaultNoDevice"));
-    chkFaultNoDevice->setToolTip(QStringLiteral(
-        "Следующее подключение не найдёт генератор: «Невозможно включить генератор!»"));
-    btnFaultWrite = new QPushButton(QStringLiteral("Сбой записи следующего кадра"));
+    chkFaultNoDevice->setToolTip(
+        tr("Следующее подключение не найдёт генератор: «Невозможно включить генератор!»"));
+    btnFaultWrite = new QPushButton(tr("Сбой записи следующего кадра"));
     btnFaultWrite->setObjectName(QStringLiteral("btnFaultWrite"));
     btnFaultWrite->setToolTip(
-        QStringLiteral("Запись следующего кадра не пройдёт: «Ошибка при записи команды в FTPort»"));
-    chkFaultSilentReads = new QCheckBox(QStringLiteral("Чтения без ответа"));
+        tr("Запись следующего кадра не пройдёт: «Ошибка при записи команды в FTPort»"));
+    chkFaultSilentReads = new QCheckBox(tr("Чтения без ответа"));
     chkFaultSilentReads->setObjectName(QStringLiteral("chkFaultSilentReads"));
-    chkFaultSilentReads->setToolTip(QStringLiteral(
+    chkFaultSilentReads->setToolTip(tr(
         "Опрос АЦП при ручной подстройке не получит ответа: «Ошибка при чтении данных из FTPort»"));
-    chkFaultPulledOut = new QCheckBox(QStringLiteral("Устройство извлечено"));
+    chkFaultPulledOut = new QCheckBox(tr("Устройство извлечено"));
     chkFaultPulledOut->setObjectName(QStringLiteral("chkFaultPulledOut"));
-    chkFaultPulledOut->setToolTip(QStringLiteral(
-        "Генератор отключён от USB: запись и чтение не проходят; снятие флажка подключает его "
-        "снова (после включения питания), программу нужно переподключить"));
+    chkFaultPulledOut->setToolTip(
+        tr("Генератор отключён от USB: запись и чтение не проходят; снятие флажка подключает его "
+           "снова (после включения питания), программу нужно переподключить"));
     for (QWidget* w :
          {static_cast<QWidget*>(chkFaultNoDevice), static_cast<QWidget*>(btnFaultWrite),
           static_cast<QWidget*>(chkFaultSilentReads), static_cast<QWidget*>(chkFaultPulledOut)}) {
@@ -398,15 +395,14 @@ void TfrmVirtualGen::SaveMonitor(const QString& Path) const {
         text += '\n';
     }
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        throw std::runtime_error(
-            QStringLiteral("Ошибка при записи файла %1").arg(Path).toStdString());
+        throw std::runtime_error(tr("Ошибка при записи файла %1").arg(Path).toStdString());
     }
 }
 
 void TfrmVirtualGen::btnSaveMonitorClick() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить монитор протокола"), QStringLiteral("monitor.txt"),
-        QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Сохранить монитор протокола"),
+                                                      QStringLiteral("monitor.txt"),
+                                                      tr("Текстовые файлы (*.txt);;Все файлы (*)"));
     if (!path.isEmpty()) {
         SaveMonitor(path);
     }

@@ -36,7 +36,7 @@ TQvColorBox::TQvColorBox(QWidget* Parent) : QComboBox(Parent) {
     FCustomIndex = count();
     addItem(Swatch(0), QString(), 0);
     FOtherIndex = count();
-    addItem(QStringLiteral("Другой..."));
+    addItem(tr("Другой..."));
     connect(this, &QComboBox::activated, this, &TQvColorBox::ItemChosen);
     SetColorValue(0);
 }

@@ -1,0 +1,173 @@
+#include "QvGen4.h"
+#include "QvGen4Errors.h"
+#include "QvGen4Messages.h"
+#include "QvGen4StartValues.h"
+#include "QvLanguage.h"
+#include "QvModelMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+const QRegularExpression Cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+
+std::set<QString> Fields(const QString& Text) {
+    std::set<QString> out;
+    auto it = QRegularExpression(QStringLiteral("%[1-9]")).globalMatch(Text);
+    while (it.hasNext()) {
+        out.insert(it.next().captured());
+    }
+    return out;
+}
+
+QString English(const QString& Message) {
+    static QTranslator en;
+    static const bool loaded = en.load(QStringLiteral("qvvantor_en"), QStringLiteral(QV_QM_DIR));
+    EXPECT_TRUE(loaded);
+    return QvModelMessageText(
+        Message, [](const char* Template) { return en.translate("QvGen4", Template); });
+}
+
+} // namespace
+
+// Every text of the model's list has an English translation with the same fields.
+TEST(ModelMessages, EveryTemplateHasAnEnglishTranslation) {
+    QTranslator en;
+    ASSERT_TRUE(en.load(QStringLiteral("qvvantor_en"), QStringLiteral(QV_QM_DIR)));
+    for (const char* t : QvGen4Texts) {
+        const QString source = QString::fromUtf8(t);
+        const QString english = en.translate("QvGen4", t);
+        EXPECT_FALSE(english.isEmpty()) << t
+                                        << ": no translation (run the qvvantor_lupdate target "
+                                           "and translate translations/qvvantor_en.ts)";
+        EXPECT_FALSE(english.contains(Cyrillic)) << t << " -> " << english.toStdString();
+        EXPECT_EQ(Fields(source), Fields(english)) << t << " -> " << english.toStdString();
+    }
+}
+
+// The model gives no Russian text outside its list: a new message written straight into the
+// code would reach the operator untranslated.
+TEST(ModelMessages, GeneratorSourcesHoldNoRussianOutsideTheList) {
+    const QDir dir(QStringLiteral(QV_GENERATOR_DIR));
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    // Comments out, then every string literal (raw ones too).
+    const QRegularExpression comment(QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression literal(QStringLiteral(R"re(R"\((.*?)\)"|"((?:[^"\\\n]|\\.)*)")re"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& name : files) {
+        if (name == QLatin1String("QvGen4Messages.h")) {
+            continue;
+        }
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString code = QString::fromUtf8(f.readAll()).remove(comment);
+        auto it = literal.globalMatch(code);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            EXPECT_FALSE(m.captured().contains(Cyrillic))
+                << name.toStdString() << ": " << m.captured().toStdString()
+                << " (put it in QvGen4Messages.h)";
+        }
+    }
+}
+
+// Messages put together from several texts come out whole in English, their fields kept.
+TEST(ModelMessages, ComposedMessagesTranslateWithTheirFields) {
+    struct TCase {
+        std::string Russian;
+        const char* English;
+    } cases[] = {
+        {QvGen4Message(QvGen4Text::ClockNotSet,
+                       {QvGen4Message(QvGen4Text::FreqScaleRange, {"4", "20"})}),
+         "The generator clock is not set. The reference frequency multiplier must be from 4 to 20"},
+        {QvGen4Message(QvGen4Text::FileBadValueAllowed,
+                       {"1e+308", "ChA.Frequency", QvGen4Text::RangeCarrierFreq}),
+         "The generator settings file is damaged: invalid value 1e+308 of field ChA.Frequency "
+         "(allowed: from 400 to 200000 kHz)"},
+        {QvGen4Message(
+             QvGen4Text::FileBadValueAllowed,
+             {"3000", "ChB.LFM.FreqTop", QvGen4Message(QvGen4Text::RangeSweepTop, {"3500,5"})}),
+         "The generator settings file is damaged: invalid value 3000 of field ChB.LFM.FreqTop "
+         "(allowed: from the carrier (3500,5) to 200000 kHz)"},
+        {QvGen4Message(QvGen4Text::FileBadValue, {"7", "ChA.Mode"}),
+         "The generator settings file is damaged: invalid value 7 of field ChA.Mode"},
+        {QvGen4Text::WriteCommand, "Error writing a command to FTPort"},
+        // Not the model's: as it stands.
+        {"Файл «x.qvg» не найден", "Файл «x.qvg» не найден"},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(English(QString::fromStdString(c.Russian)).toStdString(), c.English) << c.Russian;
+    }
+}
+
+// A message the model really throws, and the same text with no translation loaded.
+TEST(ModelMessages, ThrownMessageInEnglishAndUnchangedWithoutTranslation) {
+    TQvGen4 gen(nullptr, nullptr);
+    std::vector<std::uint8_t> record = gen.SaveToBytes();
+    record.resize(100);
+    try {
+        gen.LoadFromBytes(record);
+        FAIL() << "a cut record loaded";
+    } catch (const EQvGen4InOutError& e) {
+        EXPECT_EQ(English(QString::fromUtf8(e.what())).toStdString(),
+                  "The generator settings file is damaged: the record ends after 100 of 475 bytes");
+        EXPECT_EQ(QvModelMessageText(std::string(e.what())), e.what());
+    }
+}
+
+TEST(Language, LocaleAndSettingChooseIt) {
+    const std::pair<const char*, TQvLanguage> locales[] = {
+        {"ru_RU.UTF-8", TQvLanguage::Russian}, {"ru", TQvLanguage::Russian},
+        {"C", TQvLanguage::Russian},           {"C.UTF-8", TQvLanguage::Russian},
+        {"POSIX", TQvLanguage::Russian},       {"", TQvLanguage::Russian},
+        {"en_US.UTF-8", TQvLanguage::English}, {"en_GB", TQvLanguage::English},
+        {"de_DE@euro", TQvLanguage::English},
+    };
+    for (const auto& [locale, language] : locales) {
+        EXPECT_EQ(QvLanguageOfLocale(QString::fromLatin1(locale)), language) << locale;
+    }
+    // LC_ALL wins over LC_MESSAGES, which wins over LANG; the setting wins over all.
+    const auto keep = [](const char* Name) {
+        const char* v = std::getenv(Name);
+        return std::make_pair(Name, v ? std::optional<std::string>(v) : std::nullopt);
+    };
+    const auto saved = {keep("LC_ALL"), keep("LC_MESSAGES"), keep("LANG")};
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_MESSAGES", "en_US.UTF-8", 1);
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    EXPECT_EQ(QvSystemLanguage(), TQvLanguage::English);
+    EXPECT_EQ(QvChooseLanguage(QStringLiteral("auto")), TQvLanguage::English);
+    EXPECT_EQ(QvChooseLanguage(QStringLiteral("ru")), TQvLanguage::Russian);
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(QvSystemLanguage(), TQvLanguage::Russian);
+    EXPECT_EQ(QvChooseLanguage(QStringLiteral("en")), TQvLanguage::English);
+    for (const auto& [name, value] : saved) {
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+}
+
+// The translation is found in the folders searched, and a missing one is reported.
+TEST(Language, TranslationsLoadFromTheDataFolders) {
+    TQvTranslations english;
+    EXPECT_TRUE(english.Load(TQvLanguage::English,
+                             {QStringLiteral("/nonexistent"), QStringLiteral(QV_QM_DIR)}));
+    EXPECT_EQ(english.Dir(), QStringLiteral(QV_QM_DIR));
+    EXPECT_EQ(QvTr("TfrmOptions", "Параметры"), QStringLiteral("Options"));
+    EXPECT_EQ(QvModelMessageText(std::string(QvGen4Text::FileOpen)), "Error opening the file");
+    TQvTranslations none;
+    EXPECT_FALSE(none.Load(TQvLanguage::English, {QStringLiteral("/nonexistent")}));
+    TQvTranslations russian;
+    EXPECT_TRUE(russian.Load(TQvLanguage::Russian, {}));
+    EXPECT_EQ(QvTr("TfrmOptions", "Параметры"), QStringLiteral("Параметры"));
+}

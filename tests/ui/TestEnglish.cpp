@@ -1,0 +1,171 @@
+// The windows in English: the options dialog, the About box, the virtual instrument's window and
+// the output preview show no Russian text; a model's error reaches the operator in English; the
+// language chosen in the options reaches the INI file.
+#include "QvLanguage.h"
+#include "QvPagesProgram.h"
+#include "QvSignalPlot.h"
+#include "frmAbout.h"
+#include "frmOptions.h"
+#include "frmOutputPreview.h"
+#include "frmVirtualGen.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestEnglish : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void DialogsAndViewsShowNoRussian();
+    void ModelErrorShownInEnglish();
+    void LanguageChosenInTheOptions();
+
+private:
+    TQvTranslations FEnglish;
+};
+
+namespace {
+
+// Every text a widget shows or tells a screen reader, with where it is.
+QStringList TextsOf(QWidget* Top) {
+    QStringList texts;
+    QList<QWidget*> all = Top->findChildren<QWidget*>();
+    all.prepend(Top);
+    for (QWidget* w : all) {
+        const QString at = w->objectName().isEmpty()
+                               ? QString::fromLatin1(w->metaObject()->className())
+                               : w->objectName();
+        const auto add = [&](const QString& Text) {
+            if (!Text.isEmpty()) {
+                texts << at + QStringLiteral(": ") + Text;
+            }
+        };
+        add(w->windowTitle());
+        add(w->accessibleName());
+        add(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            add(l->text());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            add(b->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            add(g->title());
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < c->count(); ++i) {
+                // The language list names each language in its own tongue.
+                if (c->objectName() != QLatin1String("cmbBox_comn_Language") ||
+                    c->itemData(i).toString() != QLatin1String("ru")) {
+                    add(c->itemText(i));
+                }
+            }
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            add(e->text());
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            add(s->prefix() + s->suffix());
+        } else if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+            add(d->prefix() + d->suffix());
+        } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
+            for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                add((*it)->text(0));
+            }
+        } else if (auto* p = qobject_cast<TQvSignalPlot*>(w)) {
+            add(p->Title());
+        }
+    }
+    return texts;
+}
+
+QStringList Russian(QWidget* Top) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    return TextsOf(Top).filter(cyrillic);
+}
+
+} // namespace
+
+void TestEnglish::initTestCase() {
+    QVERIFY(FEnglish.Load(TQvLanguage::English, {QStringLiteral(QV_QM_DIR)}));
+    FEnglish.Install(*QCoreApplication::instance());
+}
+
+void TestEnglish::DialogsAndViewsShowNoRussian() {
+    TQvPagesProgram p;
+    QStringList found;
+    const auto check = [&found](const char* Name, QWidget* W) {
+        for (const QString& t : Russian(W)) {
+            found << QString::fromLatin1(Name) + QStringLiteral(" / ") + t;
+        }
+    };
+    TfrmOptions& options = p.Main->OptionsDialog();
+    options.show();
+    // Every page in turn, so that the section title of each is seen.
+    for (QTreeWidgetItemIterator it(options.treeViewCategrs); *it; ++it) {
+        options.treeViewCategrs->setCurrentItem(*it);
+        QCoreApplication::processEvents();
+        check("options", &options);
+    }
+    options.hide();
+    TfrmAbout about(p.Main.get());
+    check("about", &about);
+    // The views on a programmed instrument, so that plots, units and mode captions are filled.
+    p.A().actCh_SetMode->trigger();
+    TfrmVirtualGen instrument(*p.DM, p.Main.get());
+    instrument.show();
+    QCoreApplication::processEvents();
+    check("instrument", &instrument);
+    TfrmOutputPreview preview(*p.DM, p.Main.get());
+    preview.show();
+    QCoreApplication::processEvents();
+    check("preview", &preview);
+    found.removeDuplicates();
+    for (const QString& f : found) {
+        qWarning("%s", qPrintable(f));
+    }
+    QVERIFY2(found.isEmpty(), "Russian texts in the English windows (listed above)");
+    // And the texts are really there: the walk is not looking at nothing.
+    QVERIFY(TextsOf(&options).contains(QStringLiteral("frmOptions: Options")));
+}
+
+// A clock the generator cannot use, refused by the options dialog: the model's message in English.
+void TestEnglish::ModelErrorShownInEnglish() {
+    TQvPagesProgram p;
+    TfrmOptions& options = p.Main->OptionsDialog();
+    options.OptionsToControls(false);
+    options.ChBox_gen_UseExtRefFreq->setChecked(true);
+    options.edt_RefFreq->setText(QStringLiteral("0"));
+    options.btnOK->click();
+    QTRY_COMPARE(p.Boxes.size(), 1);
+    QCOMPARE(p.Boxes.front(), QStringLiteral("The reference frequency must be from 0.000001 to "
+                                             "999.999999 MHz."));
+}
+
+void TestEnglish::LanguageChosenInTheOptions() {
+    TQvPagesProgram p;
+    TfrmOptions& options = p.Main->OptionsDialog();
+    options.OptionsToControls(false);
+    QCOMPARE(options.cmbBox_comn_Language->currentData().toString(), QStringLiteral("auto"));
+    options.cmbBox_comn_Language->setCurrentIndex(
+        options.cmbBox_comn_Language->findData(QStringLiteral("en")));
+    options.ControlsToOptions(true);
+    QFile ini(p.DM->QvAppOptionsRep.FileName().c_str());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("Language=en"));
+    // Read back as the next start reads it.
+    options.cmbBox_comn_Language->setCurrentIndex(0);
+    options.OptionsToControls(true);
+    QCOMPARE(options.cmbBox_comn_Language->currentData().toString(), QStringLiteral("en"));
+}
+
+QTEST_MAIN(TestEnglish)
+#include "TestEnglish.moc"

@@ -1,0 +1,58 @@
+// The language the program and the tool speak, and the translations that make it so. Russian is
+// the language of the source texts; English comes from translations/qvvantor_en.ts, built to
+// qvvantor_en.qm and found like the help pages: beside the program or in ../share/qvvantor.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCoreApplication;
+class QTranslator;
+
+enum class TQvLanguage { Russian, English };
+
+// "ru" or "en"; nothing for anything else ("auto" included).
+std::optional<TQvLanguage> QvLanguageFromName(const QString& Name);
+// The short name of Language ("ru", "en").
+QString QvLanguageName(TQvLanguage Language);
+// The language of a POSIX locale name (LC_ALL, LC_MESSAGES, LANG): Russian for a Russian, empty,
+// "C" or "POSIX" locale, English for any other language.
+TQvLanguage QvLanguageOfLocale(const QString& Locale);
+// The system's: the first of LC_ALL, LC_MESSAGES and LANG that is set decides.
+TQvLanguage QvSystemLanguage();
+// The language of a setting: "ru", "en", or "auto" (and anything else) for the system's.
+TQvLanguage QvChooseLanguage(const QString& Setting);
+
+// The folders searched, in order, for the translations: translations/ beside the running program,
+// then ../share/qvvantor/translations.
+QStringList QvTranslationDirs();
+
+// The loaded translations of one language. The first one loaded becomes the one the model's
+// messages are translated with (QvTr, QvModelMessageText).
+class TQvTranslations {
+public:
+    TQvTranslations();
+    ~TQvTranslations();
+    TQvTranslations(const TQvTranslations&) = delete;
+    TQvTranslations& operator=(const TQvTranslations&) = delete;
+
+    // Loads the program's translation of Language and Qt's own texts (standard buttons). Russian
+    // needs only Qt's; false when the program's translation was needed and not found.
+    bool Load(TQvLanguage Language, const QStringList& Dirs = QvTranslationDirs());
+    // Installs them on the application, so that every tr() uses them.
+    void Install(QCoreApplication& App);
+    // The folder the program's translation came from; empty for Russian or when none was found.
+    QString Dir() const { return FDir; }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> FTranslators;
+    QString FDir;
+};
+
+// Text translated by the loaded translations (the application need not exist); Text itself when
+// there are none or they lack it.
+QString QvTr(const char* Context, const char* Text);

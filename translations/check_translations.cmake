@@ -1,0 +1,16 @@
+# Fails when lrelease reports a text without a finished translation in any of TS_FILES.
+foreach(ts IN LISTS TS_FILES)
+  execute_process(COMMAND ${LRELEASE} ${ts} -qm ${CMAKE_CURRENT_BINARY_DIR}/check.qm
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  message(STATUS "${ts}: ${out}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lrelease failed on ${ts}")
+  endif()
+  if(NOT out MATCHES "Generated [0-9]+ translation\\(s\\) \\([0-9]+ finished and 0 unfinished\\)")
+    message(FATAL_ERROR "${ts} has unfinished translations")
+  endif()
+  if(out MATCHES "untranslated" OR err MATCHES "untranslated")
+    message(FATAL_ERROR "${ts} has texts without a translation")
+  endif()
+endforeach()
+file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/check.qm)
