@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string_view>
@@ -219,7 +220,7 @@ private:
     int Program() {
         TQvCtlDevice device = QvCtlMakeDevice(FReq, FOut);
         FVirtual = device.Virtual;
-        TQvGen4 gen(std::move(device.Link)); // the wall clock: the instrument needs its pauses
+        TQvGen4 gen(std::move(device.Link), PaceClock());
         if (!Prepare(gen)) {
             return QvCtlExitFailure;
         }
@@ -285,6 +286,20 @@ private:
         return true;
     }
 
+    // The wall clock: the instrument needs its pauses. The virtual instrument does not need them,
+    // yet it keeps the real pace unless whoever runs the tool owns its time and says so
+    // (QVGEN4CTL_VIRTUAL_CLOCK=manual, which the tests set): then nothing sleeps.
+    bool ManualClock() const {
+        const char* clock = std::getenv("QVGEN4CTL_VIRTUAL_CLOCK");
+        return FVirtual && clock && std::string_view(clock) == "manual";
+    }
+    std::unique_ptr<TQvGen4TickSource> PaceClock() const {
+        if (ManualClock()) {
+            return std::make_unique<TQvGen4ManualTicks>();
+        }
+        return std::make_unique<TQvGen4SystemTicks>();
+    }
+
     // The channel the update cycle puts into tuning: channel A looked at first.
     static TQvGen4Channel* TuningChannel(TQvGen4& Gen) {
         if (Gen.ChA.Mode() == QGMdC_tuning) {
@@ -300,7 +315,9 @@ private:
     void Poll(TQvGen4Channel& Ch) {
         const auto interval = std::chrono::milliseconds(std::max(0, Ch.Tuner.ADCTimerInterval()));
         for (int i = 0; i < FReq.Count; ++i) {
-            std::this_thread::sleep_for(interval);
+            if (!ManualClock()) {
+                std::this_thread::sleep_for(interval);
+            }
             if (FVirtual) {
                 // The virtual instrument samples its ADC input at its own time.
                 FVirtual->SetTime(FVirtual->Time() +

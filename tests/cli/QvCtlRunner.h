@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +44,21 @@ inline std::string ReadWholeFile(const std::string& Path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// This environment, with the virtual instrument on a clock the tests own: the tool's runs on it
+// do not sleep the instrument's pause after every frame.
+inline std::vector<char*> CtlEnvironment() {
+    static std::string clock = "QVGEN4CTL_VIRTUAL_CLOCK=manual";
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::string_view(*e).rfind("QVGEN4CTL_VIRTUAL_CLOCK=", 0) != 0) {
+            env.push_back(*e);
+        }
+    }
+    env.push_back(clock.data());
+    env.push_back(nullptr);
+    return env;
+}
+
 // Output goes to files rather than pipes, so a child that writes much to both streams cannot
 // block on a pipe nobody reads yet.
 inline TCtlResult RunCtl(const std::vector<std::string>& Args) {
@@ -63,7 +79,8 @@ inline TCtlResult RunCtl(const std::vector<std::string>& Args) {
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     TCtlResult r;
-    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    std::vector<char*> env = CtlEnvironment();
+    const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << argv[0];

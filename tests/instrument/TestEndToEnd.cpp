@@ -2,6 +2,7 @@
 // update cycle into the virtual instrument, which must take every byte without a protocol error
 // and end up doing what the channel objects say. Each configuration is a test of its own.
 #include "InstrumentFixture.h"
+#include "QvTraceLink.h"
 
 #include <gtest/gtest.h>
 
@@ -321,28 +322,6 @@ void ExpectSweep(const TQvGen4& G, const TQvVirtualInstrument& I, const TQvGen4C
     const double rampStep = I.Output(out).Sweep.Rise.Step * step;
     EXPECT_NEAR(hz(rise / 2), (bottom + top) / 2, (top - bottom) * 0.01 + rampStep);
 }
-
-// Passes everything to the instrument and keeps a copy of the bytes that went in.
-class TTapLink final : public TQvGen4Link {
-public:
-    TTapLink(std::unique_ptr<TQvGen4Link> Inner, TBytes& Tap)
-        : FInner(std::move(Inner)), FTap(Tap) {}
-    FT_STATUS Open() override { return FInner->Open(); }
-    FT_STATUS Close() override { return FInner->Close(); }
-    FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count,
-                    std::uint32_t& Written) override {
-        const FT_STATUS s = FInner->Write(Data, Count, Written);
-        FTap.insert(FTap.end(), Data, Data + Written);
-        return s;
-    }
-    FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
-        return FInner->Read(Data, Count, Received);
-    }
-
-private:
-    std::unique_ptr<TQvGen4Link> FInner;
-    TBytes& FTap;
-};
 
 struct TConfig {
     std::string Name; // unique, it names the test
@@ -734,7 +713,10 @@ TEST_P(EndToEnd, TheInstrumentDoesWhatTheChannelsSay) {
     const TConfig& config = GetParam();
     TBytes session; // outlives the generator, whose destruction still writes a frame
     TGenOnInstrument g;
-    g.Gen->SetLink(std::make_unique<TTapLink>(QvMakeVirtualLink(g.Instr), session));
+    g.Gen->SetLink(std::make_unique<TQvTraceLink>(
+        QvMakeVirtualLink(g.Instr), [&session](const std::uint8_t* Data, std::uint32_t Count) {
+            session.insert(session.end(), Data, Data + Count);
+        }));
     g.Instr->SetInput1(QvConstantInput(IN1));
     g.Instr->SetInput2(QvConstantInput(IN2));
     g.Instr->SetAdcInput(QvConstantInput(IN1));

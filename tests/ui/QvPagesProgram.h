@@ -1,18 +1,18 @@
 // The program as the entry point builds it, for the tests of the channel panels' mode pages: the
 // data module and the main window on the virtual instrument and a temporary INI file, with a
 // clock that never waits. A message box (an error the program shows) is closed and remembered,
-// so that a fault fails the test instead of hanging it. Writes pass a tap that counts the update
-// cycles (each begins with the reset frame).
+// so that a fault fails the test instead of hanging it. Wire sees every write and counts the
+// update cycles.
 #pragma once
 
 #include "QvApplication.h"
 #include "QvGen4Timer.h"
-#include "QvHexLine.h"
+#include "QvModals.h"
 #include "QvVirtualInstrument.h"
+#include "QvWire.h"
 #include "frameCh.h"
 #include "frmMain.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,71 +21,27 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TQvCycleTap final : public TQvGen4Link {
-public:
-    explicit TQvCycleTap(std::shared_ptr<TQvVirtualInstrument> Instrument)
-        : FInner(QvMakeVirtualLink(std::move(Instrument))) {}
-    FT_STATUS Open() override { return FInner->Open(); }
-    FT_STATUS Close() override { return FInner->Close(); }
-    FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count,
-                    std::uint32_t& Written) override {
-        if (Count == 6 && Data[0] == 0xF0) {
-            ++Cycles;
-        }
-        Frames.push_back(QvHexLine(Data, Count));
-        if (OnWrite) {
-            OnWrite();
-        }
-        return FInner->Write(Data, Count, Written);
-    }
-    FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
-        return FInner->Read(Data, Count, Received);
-    }
-    std::string LastErrorText() const override { return FInner->LastErrorText(); }
-    int Cycles = 0;
-    std::vector<std::string> Frames; // every write, as a hexadecimal line
-    std::function<void()> OnWrite;   // runs at every write, inside the cycle
-
-private:
-    std::unique_ptr<TQvGen4Link> FInner;
-};
-
-// Closes every message box that opens and remembers its text, so that an error the program shows
-// fails a test instead of hanging it. A question is answered with Answer when the box has it.
+// The texts of the message boxes the program showed, each closed with Answer, so that an error
+// fails a test instead of hanging it.
 struct TQvBoxCloser {
+    TQvModals Modal;
     QStringList Boxes;
-    QTimer BoxCloser;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    QMessageBox::StandardButton& Answer = Modal.Answer;
 
     TQvBoxCloser() {
-        BoxCloser.setInterval(5);
-        QObject::connect(&BoxCloser, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                    Boxes << box->text();
-                    if (QAbstractButton* b = box->button(Answer)) {
-                        b->click();
-                    } else {
-                        box->done(QMessageBox::Ok);
-                    }
-                }
-            }
-        });
-        BoxCloser.start();
+        Modal.OnMessage = [this](const TQvMessage& Message) { Boxes << Message.Text; };
     }
 };
 
 struct TQvPagesProgram : TQvBoxCloser {
     QTemporaryDir Dir;
     std::shared_ptr<TQvVirtualInstrument> Instr = std::make_shared<TQvVirtualInstrument>();
-    TQvCycleTap* Tap = nullptr;
+    TQvWire Wire;
     std::unique_ptr<TDMmain> DM;
     std::unique_ptr<TfrmMain> Main;
     std::vector<QUrl> OpenedUrls;
@@ -101,11 +57,7 @@ struct TQvPagesProgram : TQvBoxCloser {
             OpenedUrls.push_back(Url);
             return true;
         };
-        setup.LinkFactory = [this](TQvDevice) -> std::unique_ptr<TQvGen4Link> {
-            auto tap = std::make_unique<TQvCycleTap>(Instr);
-            Tap = tap.get();
-            return tap;
-        };
+        setup.LinkFactory = [this](TQvDevice) { return Wire.Watch(QvMakeVirtualLink(Instr)); };
         DM = std::make_unique<TDMmain>(std::move(setup));
         Main = std::make_unique<TfrmMain>(*DM);
         Main->show();

@@ -5,6 +5,7 @@
 #include "QvColorBox.h"
 #include "QvDevice.h"
 #include "QvGen4Errors.h"
+#include "QvProgramFixture.h"
 #include "QvQtTimer.h"
 #include "QvQuitSignals.h"
 #include "QvRecordingLink.h"
@@ -57,156 +58,7 @@ template <class TBytes> std::string Hex(const TBytes& Bytes) {
     return QvHexLine(Bytes.data(), Bytes.size());
 }
 
-// Keeps every write on its way to the device the program chose.
-class TTapLink final : public TQvGen4Link {
-public:
-    explicit TTapLink(std::unique_ptr<TQvGen4Link> Inner) : FInner(std::move(Inner)) {}
-    FT_STATUS Open() override { return FInner->Open(); }
-    FT_STATUS Close() override { return FInner->Close(); }
-    FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count,
-                    std::uint32_t& Written) override {
-        Writes.emplace_back(Data, Data + Count);
-        return FInner->Write(Data, Count, Written);
-    }
-    FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
-        return FInner->Read(Data, Count, Received);
-    }
-    std::string LastErrorText() const override { return FInner->LastErrorText(); }
-    TQvGen4Link& Inner() const { return *FInner; }
-    std::vector<std::vector<std::uint8_t>> Writes;
-
-private:
-    std::unique_ptr<TQvGen4Link> FInner;
-};
-
-// Answers the modal windows the program opens: message boxes with a chosen button, other
-// dialogs through a callback. Every message box seen is remembered.
-class TModalDriver : public QObject {
-public:
-    struct TBox {
-        QString Name, Title, Text;
-        QMessageBox::Icon Icon;
-        QString Informative; // the text under the message
-    };
-
-    TModalDriver() {
-        FTimer.setInterval(5);
-        connect(&FTimer, &QTimer::timeout, this, &TModalDriver::Look);
-        FTimer.start();
-    }
-
-    std::vector<TBox> Boxes;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    std::function<void(QDialog&)> OnDialog;
-
-private:
-    void Look() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->property("answered").toBool()) {
-                continue;
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                box->setProperty("answered", true);
-                Boxes.push_back({box->objectName(), box->windowTitle(), box->text(), box->icon(),
-                                 box->informativeText()});
-                QAbstractButton* b = box->button(Answer);
-                if (!b) {
-                    b = box->buttons().front();
-                }
-                b->click();
-                return;
-            }
-            if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isModal() && OnDialog) {
-                auto handler = std::move(OnDialog);
-                OnDialog = nullptr;
-                handler(*dlg);
-                return;
-            }
-        }
-    }
-    QTimer FTimer;
-};
-
-// The program's objects as the entry point creates them, on a temporary INI file.
-struct TProgram {
-    QTemporaryDir Dir;
-    TModalDriver Modal;
-    std::vector<QUrl> OpenedUrls;
-    std::unique_ptr<TDMmain> DM;
-    std::unique_ptr<TfrmMain> Main;
-
-    struct TConfig {
-        TQvDevice Device = TQvDevice::Virtual;
-        QByteArray Ini; // written before start; empty: no INI file
-    };
-
-    TProgram() : TProgram(TConfig{}) {}
-    explicit TProgram(const TConfig& Config) {
-        if (!Config.Ini.isEmpty()) {
-            QFile f(IniPath());
-            f.open(QIODevice::WriteOnly);
-            f.write(Config.Ini);
-        }
-        TDMmainSetup setup;
-        setup.IniPath = IniPath();
-        setup.DeviceOverride = Config.Device;
-        setup.HelpDir = Dir.filePath(QStringLiteral("help"));
-        setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
-        setup.TimerFactory = TQvGen4ManualTimer::Factory();
-        setup.LinkFactory = [](TQvDevice Device) -> std::unique_ptr<TQvGen4Link> {
-            return std::make_unique<TTapLink>(MakeDeviceLink(Device));
-        };
-        setup.OpenUrl = [this](const QUrl& u) {
-            OpenedUrls.push_back(u);
-            return true;
-        };
-        DM = std::make_unique<TDMmain>(std::move(setup));
-        Main = std::make_unique<TfrmMain>(*DM);
-        // A window that is not shown finishes its start-up (the panels' pages, the connection)
-        // from the message loop at once.
-        QCoreApplication::processEvents();
-    }
-    ~TProgram() {
-        Main.reset();
-        DM.reset();
-    }
-
-    QString IniPath() const { return Dir.filePath(QStringLiteral("QvVantor.ini")); }
-    QByteArray IniText() const {
-        QFile f(IniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    void ShowActive() {
-        Main->show();
-        QApplication::setActiveWindow(Main.get());
-        QVERIFY(QTest::qWaitForWindowActive(Main.get()));
-    }
-
-    TframeCh& A() { return *Main->frameChA; }
-    TframeCh& B() { return *Main->frameChB; }
-    template <class T> T* Find(QObject* Parent, const char* Name) {
-        auto* w = Parent->findChild<T*>(QString::fromLatin1(Name));
-        if (!w) {
-            qFatal("no %s", Name);
-        }
-        return w;
-    }
-
-    TTapLink* Tap() const { return dynamic_cast<TTapLink*>(DM->QvGen.Link()); }
-    // The virtual instrument the program talks to.
-    TQvVirtualInstrument& Instrument() const {
-        return *dynamic_cast<TQvVirtualLink&>(Tap()->Inner()).Instrument();
-    }
-    std::vector<std::string> Frames() const {
-        std::vector<std::string> out;
-        for (const auto& w : Tap()->Writes) {
-            out.push_back(Hex(w));
-        }
-        return out;
-    }
-    void ClearFrames() { Tap()->Writes.clear(); }
-};
+using TProgram = TQvProgram;
 
 // Types Text into a field the way an operator does: select all, type, leave with Enter.
 void Type(QWidget* Field, const QString& Text) {
@@ -238,16 +90,6 @@ QJsonObject SetUpProgrammedBy(const TQvGen4& Gen) {
     ref.LoadFromFile(file, QvSetUpFiles());
     ref.SetActive(true);
     return SetUpOf(instr->SnapshotJson());
-}
-
-std::vector<TModalDriver::TBox> BoxesNamed(const TModalDriver& Modal, const char* Name) {
-    std::vector<TModalDriver::TBox> out;
-    for (const auto& b : Modal.Boxes) {
-        if (b.Name == QLatin1String(Name)) {
-            out.push_back(b);
-        }
-    }
-    return out;
 }
 
 class TLocaleScope {
@@ -424,7 +266,7 @@ void TestGui::TraceLinkLogsEveryWrite() {
 }
 
 void TestGui::PollTimerRunsOnTheMessageLoop() {
-    TModalDriver modal;
+    TQvModals modal;
     int ticks = 0;
     auto timer = TQvQtTimer::Factory()([&] {
         if (++ticks == 2) {
@@ -441,7 +283,7 @@ void TestGui::PollTimerRunsOnTheMessageLoop() {
     timer->Stop();
     QVERIFY(!timer->Active());
     const int stopped = ticks;
-    QTest::qWait(30);
+    QTest::qWait(30); // time for six periods: a stopped timer must not fire in it
     QCOMPARE(ticks, stopped);
 }
 
@@ -707,7 +549,7 @@ void TestGui::UpdateWritesBothPanelsInOneCycle() {
     const auto frames = p.Frames();
     // One cycle: reset, channel A on with its carrier, channel B likewise, update.
     std::vector<std::uint8_t> codes;
-    for (const auto& w : p.Tap()->Writes) {
+    for (const auto& w : p.Wire.Writes) {
         codes.push_back(w[0]);
     }
     QCOMPARE(codes, (std::vector<std::uint8_t>{0xF0, 0xF1, 0x04, 0x02, 0x05, 0xF9, 0x14, 0x12, 0x15,
@@ -918,7 +760,7 @@ void TestGui::NotifyShowsEscapingException() {
             return QObject::event(e);
         }
     } thrower;
-    TModalDriver modal;
+    TQvModals modal;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_COMPARE(modal.Boxes.size(), 1u);
     QCOMPARE(modal.Boxes[0].Text, QStringLiteral("Ошибка при записи команды в FTPort."));
@@ -1555,7 +1397,7 @@ void TestGui::QuitAsksToSaveChangedSetUp() {
     p.Main->miExit->trigger();
     QVERIFY(p.Main->isVisible());
     QVERIFY(p.DM->QvGen.Active());
-    const auto asked = BoxesNamed(p.Modal, "msgSaveSetUp");
+    const auto asked = p.Modal.Named("msgSaveSetUp");
     QCOMPARE(asked.size(), 1u);
     QCOMPARE(asked[0].Text, QStringLiteral("Настройки изменены. Сохранить их в файле «q.qvg»?"));
     // Closing the window asks as well; Save writes the file and the program ends.
@@ -1626,7 +1468,7 @@ void TestGui::LostInstrumentIsAwaitedAndGetsTheSetUp() {
     auto* poll = dynamic_cast<TQvGen4ManualTimer*>(gen.ChA.Tuner.PollTimer());
     QVERIFY(poll);
     QvGuard([&] { poll->Fire(); });
-    QCOMPARE(BoxesNamed(p.Modal, "msgInstrumentLost").size(), 2u);
+    QCOMPARE(p.Modal.Named("msgInstrumentLost").size(), 2u);
     QCOMPARE(p.Modal.Boxes.back().Name, QStringLiteral("msgInstrumentLost"));
     QVERIFY(p.DM->WaitingForInstrument());
     p.Instrument().SilenceReads(false);
@@ -1701,7 +1543,7 @@ void TestGui::OutputBoxShowsTheRealState() {
 
 void TestGui::WindowShowsBeforeItConnects() {
     QTemporaryDir dir;
-    TModalDriver modal;
+    TQvModals modal;
     TDMmainSetup setup;
     setup.IniPath = dir.filePath(QStringLiteral("QvVantor.ini"));
     setup.DeviceOverride = TQvDevice::Virtual;
@@ -1768,7 +1610,7 @@ void TestGui::QuitSignalsCloseLikeExit() {
     QTRY_VERIFY(!p.Main->isVisible());
     QVERIFY(!p.DM->QvGen.Active());
     QCOMPARE(p.Frames(), std::vector<std::string>{"F0 00 00 00 00 00"}); // the instrument reset
-    QVERIFY(BoxesNamed(p.Modal, "msgSaveSetUp").empty());
+    QVERIFY(p.Modal.Named("msgSaveSetUp").empty());
     // The options are written when the data module goes, as after "Выход".
     p.Main.reset();
     p.DM.reset();

@@ -343,6 +343,8 @@ void TestLooks::ClockFollowsEveryKeystroke() {
     TfrmOptions& dlg = p.Main->OptionsDialog();
     dlg.OptionsToControls(false);
     dlg.show();
+    QApplication::setActiveWindow(&dlg); // for the field's focus
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
     dlg.ChBox_gen_UseExtRefFreq->setChecked(true);
     QLineEdit* ref = dlg.edt_RefFreq;
     ref->setFocus();
@@ -358,7 +360,6 @@ void TestLooks::ClockFollowsEveryKeystroke() {
     // Emptied on the way to another value: no message, nothing recomputed.
     QTest::keyClick(ref, Qt::Key_Backspace);
     QTest::keyClick(ref, Qt::Key_Backspace);
-    QTest::qWait(20);
     QVERIFY(p.Boxes.isEmpty());
     QCOMPARE(dlg.edtFreqScale->value(), 20);
     QTest::keyClicks(ref, QStringLiteral("100"));

@@ -206,9 +206,9 @@ void TestModePages::RangeItemsWriteTheirCodes() {
     QCOMPARE(Texts(range), items);
     // A new parameter starts with its narrowest range, written at once.
     QCOMPARE(range->currentIndex(), 0);
-    const int before = p.Tap->Cycles;
+    const int before = p.Wire.Cycles;
     range->setCurrentIndex(item);
-    QCOMPARE(p.Tap->Cycles, before + (item != 0 ? 1 : 0));
+    QCOMPARE(p.Wire.Cycles, before + (item != 0 ? 1 : 0));
     const TQvGen4Channel& ch = p.Gen().ChA;
     if (tuning) {
         QCOMPARE(int(ch.Tuner.Type()), type);
@@ -319,12 +319,12 @@ void TestModePages::AdcButtonWritesTheCarrier() {
     p.Combo(p.A(), "cmbBox_TunerBy")->setCurrentIndex(parameter);
     p.Start(p.A(), TframeCh::ItemTuner);
     p.Poll(p.Gen().ChA);
-    const int before = p.Tap->Cycles;
+    const int before = p.Wire.Cycles;
     // The button inside the reading's field, pressed from the keyboard.
     QLineEdit* adc = p.Edit(p.A(), "edtADCvalue");
     adc->setFocus();
     QTest::keyClick(adc, Qt::Key_Space);
-    QCOMPARE(p.Tap->Cycles, before + 1);
+    QCOMPARE(p.Wire.Cycles, before + 1);
     const TQvGen4Channel& ch = p.Gen().ChA;
     const double got = parameter == 2   ? ch.Frequency()
                        : parameter == 1 ? ch.Phase()
@@ -435,9 +435,9 @@ void TestModePages::SynthesizerMemoryDropsAmplitude() {
     QCOMPARE(p.Label(p.A(), "lblIntMod_RdsCnt")->text(), QStringLiteral("307"));
 
     // The synthesizer memory: frequency instead of amplitude, in one write pass.
-    const int before = p.Tap->Cycles;
+    const int before = p.Wire.Cycles;
     QTest::mouseClick(p.Radio(p.A(), "rdBtnIntMod_ramDDS"), Qt::LeftButton, {}, QPoint(6, 6));
-    QCOMPARE(p.Tap->Cycles, before + 1);
+    QCOMPARE(p.Wire.Cycles, before + 1);
     QCOMPARE(Texts(by), QStringLiteral("Частота|Фаза"));
     QCOMPARE(by->currentIndex(), 0);
     QCOMPARE(p.Label(p.A(), "lblIntMod_ParamDeep")->text(), QStringLiteral("Девиация частоты"));

@@ -34,13 +34,14 @@ std::string Head16(const TQvGen4Cmd& Cmd) {
 }
 
 // The writes of the last update cycle (from its reset frame on).
-std::vector<std::string> LastCycle(const TQvCycleTap& Tap) {
-    const auto reset = std::find_if(Tap.Frames.rbegin(), Tap.Frames.rend(),
+std::vector<std::string> LastCycle(const TQvWire& Wire) {
+    const auto frames = Wire.Frames();
+    const auto reset = std::find_if(frames.rbegin(), frames.rend(),
                                     [](const auto& f) { return f.rfind("F0 ", 0) == 0; });
-    if (reset == Tap.Frames.rend()) {
+    if (reset == frames.rend()) {
         return {};
     }
-    return {reset.base() - 1, Tap.Frames.end()};
+    return {reset.base() - 1, frames.end()};
 }
 
 bool HasFrameStarting(const std::vector<std::string>& Frames, const std::string& Head) {
@@ -162,14 +163,14 @@ void TestPanelInput::TypedLevelIsTheLevelSent() {
     }
     QTest::keyClicks(line, typed);
     QCOMPARE(line->text(), typed);
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     QTest::keyClick(line, Qt::Key_Return);
     // One Enter, one cycle, and the level typed is the level sent.
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     const std::string expected = Head16(TQvGen4Cmd::With16(
         QGCN_A, QGC_Amplitude,
         static_cast<std::uint16_t>(TQvGen4::Conv_AmplToCode(TQvGen4::Conv_AdBToAmpl(dB)))));
-    QVERIFY2(HasFrameStarting(LastCycle(*p.Tap), expected), expected.c_str());
+    QVERIFY2(HasFrameStarting(LastCycle(p.Wire), expected), expected.c_str());
     if (typed == QStringLiteral("-1")) {
         QCOMPARE(expected, std::string("02 39 09"));
     }
@@ -191,9 +192,9 @@ void TestPanelInput::EnterWithTheWholeLevelSelectedSendsIt() {
     QLineEdit* line = LevelLine(p.A());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.A().edtAmpl));
     QCOMPARE(line->selectedText(), line->text());
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     QTest::keyClick(line, Qt::Key_Return);
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     QCOMPARE(p.Gen().ChA.Frequency(), 2500.0);
     // A level typed over the selection after a triple click is sent by the next Enter.
     QTest::mouseDClick(line, Qt::LeftButton);
@@ -201,7 +202,7 @@ void TestPanelInput::EnterWithTheWholeLevelSelectedSendsIt() {
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("-1"));
     QTest::keyClick(line, Qt::Key_Return);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "02 39 09"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "02 39 09"));
     QCOMPARE(line->text(), QStringLiteral("-1"));
     // Enter again on the whole text, unchanged: the same level once more, nothing else.
     line->selectAll();
@@ -258,9 +259,9 @@ void TestPanelInput::TuningReadingShownWhole() {
 
     // The button: the carrier takes the reading unrounded; its field shows it to its 1 Hz,
     // whole, as its mask allows.
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     const double reading = p.Gen().Conv_CodeToFreq(p.Gen().ChA.Tuner.ADCValue()) / 1000;
     QCOMPARE(p.Gen().ChA.Frequency(), reading);
     QCOMPARE(p.A().edtFreq->text(), field);
@@ -284,20 +285,20 @@ void TestPanelInput::SecondInputDepthReachesTheSumFrame() {
     QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulationA12);
     QVERIFY(page.cmbBox_ExtModScale2->isVisible());
     QCOMPARE(page.cmbBox_ExtModScale2->count(), page.cmbBox_ExtModScale->count());
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 12 12 01"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 12 12 01"));
     // Input 2 deeper than input 1.
     Choose(page.cmbBox_ExtModScale2, 2);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 12 14 01"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 12 14 01"));
     Choose(page.cmbBox_ExtModScale, 1);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 13 14 01"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 13 14 01"));
     // Another parameter: both inputs take its ranges, narrowest first, in one cycle.
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     Choose(page.cmbBox_ExtModBy, 1);
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     QCOMPARE(page.cmbBox_ExtModScale2->count(), 5);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 0F 0F 02"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 0F 0F 02"));
     Choose(page.cmbBox_ExtModScale2, 4);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 0F 13 02"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 0F 13 02"));
     QCOMPARE(p.Gen().ChB.ExtModulation.Scale(), 19);
     // A set-up file keeps it: opened again, the page shows input 2's depth it holds.
     const QString file = p.Dir.filePath(QStringLiteral("a12.qvg"));
@@ -307,7 +308,7 @@ void TestPanelInput::SecondInputDepthReachesTheSumFrame() {
     QCOMPARE(page.cmbBox_ExtModScale2->currentIndex(), 4);
     QVERIFY(page.chBox_ExtModA12->isChecked());
     Click(p.A().chBox_ChOpen);
-    QVERIFY(HasFrameStarting(LastCycle(*p.Tap), "91 0F 13 02"));
+    QVERIFY(HasFrameStarting(LastCycle(p.Wire), "91 0F 13 02"));
     // Without the sum the row goes, and channel B's own depth is its own again.
     Click(page.chBox_ExtModA12);
     QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulation);
@@ -470,7 +471,7 @@ void TestPanelInput::LongCycleKeepsTheWindowAlive() {
     int frames = 0;
     int paintsInCycle = 0;
     bool busyCursor = false;
-    p.Tap->OnWrite = [&] {
+    p.Wire.OnWrite = [&] {
         if (frames++ == 0) {
             p.A().grBoxChParams->update();
             counter.Paints = 0;
@@ -479,11 +480,11 @@ void TestPanelInput::LongCycleKeepsTheWindowAlive() {
         const QCursor* cursor = QApplication::overrideCursor();
         busyCursor = busyCursor || (cursor && cursor->shape() == Qt::WaitCursor);
     };
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     TypeAndEnter(p.B().edtPhase, QStringLiteral("90"));
-    p.Tap->OnWrite = nullptr;
+    p.Wire.OnWrite = nullptr;
     // One change, one cycle; the window painted and showed it was busy meanwhile.
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     QVERIFY2(frames >= 41, qPrintable(QString::number(frames)));
     QVERIFY(paintsInCycle > 0);
     QVERIFY(busyCursor);
@@ -495,9 +496,9 @@ void TestPanelInput::LongCycleKeepsTheWindowAlive() {
     Choose(p.A().cmbBoxChMode, TframeCh::ItemExtMod);
     TQvExtModPage& ext = *TQvPagesProgram::Find<TQvExtModPage>(&p.A(), "tabSh_ExtMod");
     for (QCheckBox* option : {ext.chBox_ExtModA12, ext.chBox_ExtModAB1, ext.chBox_ExtModA12}) {
-        const int before = p.Tap->Cycles;
+        const int before = p.Wire.Cycles;
         Click(option);
-        QCOMPARE(p.Tap->Cycles, before + 1);
+        QCOMPARE(p.Wire.Cycles, before + 1);
         QVERIFY(option->isChecked());
     }
     QCOMPARE(p.Gen().ChA.Mode(), QGMdC_ExtModulationA12);
@@ -515,16 +516,16 @@ void TestPanelInput::TimersWaitWhileACycleLetsTheWindowPaint() {
     QVERIFY(poll.Start(0));
     int frames = 0;
     int pollsInCycle = -1;
-    p.Tap->OnWrite = [&] {
+    p.Wire.OnWrite = [&] {
         if (frames++ == 0) {
             polls = 0;
         }
         pollsInCycle = polls;
     };
-    const int cycles = p.Tap->Cycles;
+    const int cycles = p.Wire.Cycles;
     TypeAndEnter(p.B().edtPhase, QStringLiteral("90"));
-    p.Tap->OnWrite = nullptr;
-    QCOMPARE(p.Tap->Cycles, cycles + 1);
+    p.Wire.OnWrite = nullptr;
+    QCOMPARE(p.Wire.Cycles, cycles + 1);
     QVERIFY(frames >= 41);
     QCOMPARE(pollsInCycle, 0);
     // After the cycle it runs as before.

@@ -103,19 +103,15 @@ struct TProgram : TQvBoxCloser {
             QvGuard([t] { t->Fire(); });
         }
     }
-    // Runs the update cycle that "Обновить" runs; the program's error, if any, is remembered.
-    void Update() {
-        Main->act_UpdateChls->trigger();
-        QTest::qWait(20);
-    }
+    // The text of the last message box, once one has come (a lost instrument is handled from the
+    // message loop when no error shows it); empty when none comes.
     QString LastBox() {
-        QTest::qWait(20);
+        (void)QTest::qWaitFor([this] { return !Boxes.isEmpty(); }, 1000);
         return Boxes.isEmpty() ? QString() : Boxes.takeLast();
     }
     // The operator switches output A on or off on its panel.
     void ClickOutputA() {
         QTest::mouseClick(Main->frameChA->chBox_ChOpen, Qt::LeftButton, {}, QPoint(8, 8));
-        QTest::qWait(20);
     }
 };
 
@@ -278,7 +274,10 @@ void TestSignalViews::PlotsShowTheRenderedSamples() {
     w.sldADC->setValue(AdcPosition);
     p.SetUp(Setup);
     QVERIFY(p.Boxes.isEmpty());
-    QTest::qWait(2 * TfrmVirtualGen::LIVE_REDRAW_MS);
+    // A live plot ends at the window's present, a wall-clock time: some of it must have passed.
+    if (LiveA) {
+        QTRY_VERIFY(w.Now() >= 2 * TfrmVirtualGen::LIVE_REDRAW_MS / 1000.0);
+    }
     w.Refresh();
     for (auto [plots, span] : {std::pair{w.OutputA, SpanA}, std::pair{w.OutputB, SpanB}}) {
         CheckPlotsRender(*plots, p.Instrument());
@@ -438,7 +437,7 @@ void TestSignalViews::GeometryIsRemembered() {
         TProgram p;
         TfrmVirtualGen& w = p.Window();
         w.setGeometry(40, 50, 900, 700);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(); // a pending layout request may still resize it
         shown = w.geometry();
         w.close();
         QFile ini(p.IniPath());
@@ -501,7 +500,7 @@ void TestSignalViews::PreviewEqualsTheInstrument() {
 void TestSignalViews::PreviewWithoutTheVirtualInstrument() {
     // A USB device that is not there: the preview is computed all the same.
     TProgram p(TQvDevice::Usb, [](TQvDevice) { return std::unique_ptr<TQvGen4Link>(); });
-    QTest::qWait(20);
+    QTRY_VERIFY(!p.Boxes.isEmpty());
     p.Boxes.clear(); // the connection at start found nothing
     QVERIFY(!p.Main->act_VirtualGen->isEnabled());
     p.Main->act_VirtualGen->trigger();

@@ -10,15 +10,14 @@
 #include "DMmain.h"
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
+#include "QvModals.h"
 #include "QvSetUpFiles.h"
 #include "QvVirtualInstrument.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <random>
@@ -72,16 +71,8 @@ void TestSoak::RandomSetUpsWithFaultsAndRecovery() {
     QObject::connect(&dm, &TDMmain::InstrumentLost, [&] { ++lost; });
     // Any other error would come as a message box: noted and closed.
     QStringList unexpected;
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                unexpected << box->text();
-                box->close();
-            }
-        }
-    });
-    boxes.start(5);
+    TQvModals boxes;
+    boxes.OnMessage = [&](const TQvMessage& Message) { unexpected << Message.Text; };
 
     dm.SetGenActive(true);
     gen.SetAutoUpdate(true); // as the panels leave it

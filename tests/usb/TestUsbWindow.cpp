@@ -1,16 +1,11 @@
 // The window on the real USB path (offscreen): connecting to the emulated chip, programming it,
 // losing it in the middle of a cycle and getting it back, and choosing between several chips.
-#include "DMmain.h"
 #include "QvApplication.h"
 #include "QvEmulatedFtdi.h"
-#include "frmMain.h"
+#include "QvProgramFixture.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -19,69 +14,9 @@
 
 namespace {
 
-// Answers message boxes (recording them) and hands the next modal dialog to OnDialog.
-class TModals : public QObject {
-public:
-    struct TBox {
-        QString Name, Informative;
-    };
-    std::vector<TBox> Boxes;
-    std::function<void(QDialog&)> OnDialog;
-
-    TModals() {
-        connect(&FTimer, &QTimer::timeout, this, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible() || w->property("answered").toBool()) {
-                    continue;
-                }
-                if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                    box->setProperty("answered", true);
-                    Boxes.push_back({box->objectName(), box->informativeText()});
-                    box->buttons().front()->click();
-                } else if (auto* dlg = qobject_cast<QDialog*>(w); dlg && OnDialog) {
-                    dlg->setProperty("answered", true);
-                    auto handler = std::move(OnDialog);
-                    OnDialog = nullptr;
-                    handler(*dlg);
-                }
-            }
-        });
-        FTimer.start(5);
-    }
-
-private:
-    QTimer FTimer;
-};
-
-struct TWindow {
-    QTemporaryDir Dir;
-    TModals Modals;
-    std::unique_ptr<TDMmain> DM;
-    std::unique_ptr<TfrmMain> Main;
-
-    explicit TWindow(const QByteArray& Ini) {
-        QFile f(IniPath());
-        f.open(QIODevice::WriteOnly);
-        f.write(Ini);
-        f.close();
-        TDMmainSetup setup;
-        setup.IniPath = IniPath();
-        setup.HelpDir = Dir.filePath(QStringLiteral("help"));
-        setup.TickFactory = [] { return std::make_unique<TQvGen4ManualTicks>(); };
-        setup.TimerFactory = TQvGen4ManualTimer::Factory();
-        DM = std::make_unique<TDMmain>(std::move(setup));
-        Main = std::make_unique<TfrmMain>(*DM);
-        QCoreApplication::processEvents();
-    }
-    ~TWindow() {
-        Main.reset();
-        DM.reset();
-    }
-    QString IniPath() const { return Dir.filePath(QStringLiteral("QvVantor.ini")); }
-    QByteArray IniText() const {
-        QFile f(IniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+// The program on the INI file's device, the USB instrument, opened as the program opens it.
+struct TWindow : TQvProgram {
+    explicit TWindow(const QByteArray& Ini) : TQvProgram({.Device = std::nullopt, .Ini = Ini}) {}
 };
 
 double CarrierKHz(TQvEmulatedFtdi& Usb, int Chip, TQvGen4ChNames Ch) {
@@ -114,10 +49,10 @@ void TestUsbWindow::ConnectsLosesTheChipMidCycleAndRestoresTheSetUp() {
     // The cable goes in the middle of the third frame of the next cycle.
     usb.FailWrite(chip, 3, 2, true);
     QvGuard([&] { gen.ChA.Set_sinFrequency(3000); });
-    QTRY_COMPARE(w.Modals.Boxes.size(), std::size_t{1});
-    QCOMPARE(w.Modals.Boxes[0].Name, QStringLiteral("msgInstrumentLost"));
-    QVERIFY2(w.Modals.Boxes[0].Informative.contains(QStringLiteral("LIBUSB_ERROR_NO_DEVICE")),
-             qPrintable(w.Modals.Boxes[0].Informative));
+    QTRY_COMPARE(w.Modal.Boxes.size(), std::size_t{1});
+    QCOMPARE(w.Modal.Boxes[0].Name, QStringLiteral("msgInstrumentLost"));
+    QVERIFY2(w.Modal.Boxes[0].Informative.contains(QStringLiteral("LIBUSB_ERROR_NO_DEVICE")),
+             qPrintable(w.Modal.Boxes[0].Informative));
     QVERIFY(w.DM->WaitingForInstrument());
     QCOMPARE(gen.ChA.Frequency(), 3000.0); // the model keeps what the operator set
 
@@ -127,7 +62,7 @@ void TestUsbWindow::ConnectsLosesTheChipMidCycleAndRestoresTheSetUp() {
     QTRY_VERIFY_WITH_TIMEOUT(gen.Active(), 3 * TDMmain::ReconnectIntervalMs);
     QCOMPARE(std::lround(CarrierKHz(usb, chip, QGCN_A)), 3000L);
     usb.WithInstrument(chip, [](TQvVirtualInstrument& I) { QCOMPARE(I.ProtocolErrorCount(), 0u); });
-    QCOMPARE(w.Modals.Boxes.size(), std::size_t{1}); // one message for one loss
+    QCOMPARE(w.Modal.Boxes.size(), std::size_t{1}); // one message for one loss
 }
 
 void TestUsbWindow::AsksWhichChipWhenSeveralArePluggedIn() {
@@ -136,7 +71,7 @@ void TestUsbWindow::AsksWhichChipWhenSeveralArePluggedIn() {
     const int ours = usb.AddChip({.Serial = "QV4TN001", .Port = 3});
     TWindow w("[Common]\nDevice=usb\nAutoConnect=0\n");
     QStringList offered;
-    w.Modals.OnDialog = [&](QDialog& d) {
+    w.Modal.OnDialog = [&](QDialog& d) {
         auto& ask = dynamic_cast<QInputDialog&>(d);
         QCOMPARE(ask.objectName(), QStringLiteral("dlgChooseChip"));
         offered = ask.comboBoxItems();
@@ -152,14 +87,14 @@ void TestUsbWindow::AsksWhichChipWhenSeveralArePluggedIn() {
     QVERIFY(usb.Received(other).empty());
     QVERIFY(!usb.Received(ours).empty());
     QVERIFY2(w.IniText().contains("Device=usb:serial=QV4TN001"), w.IniText().constData());
-    QVERIFY(w.Modals.Boxes.empty());
+    QVERIFY(w.Modal.Boxes.empty());
 
     // The options dialog's chooser lists what is plugged in, the stored choice selected; choosing
     // the other chip there moves the connection to it.
     usb.ClearReceived(ours);
     int listed = 0;
     QString current;
-    w.Modals.OnDialog = [&](QDialog& d) {
+    w.Modal.OnDialog = [&](QDialog& d) {
         auto* chips = d.findChild<QComboBox*>(QStringLiteral("cmbBox_dev_Chip"));
         QVERIFY(chips);
         listed = chips->count();

@@ -2,8 +2,6 @@
 
 #include "QvModelMessages.h"
 
-#include <QMessageBox>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -34,10 +32,30 @@ QString TQvApplication::ExceptionText(const QString& Message) {
 }
 
 void TQvApplication::ShowException(const QString& Message) {
-    QMessageBox box(QMessageBox::Critical, TitleText(), ExceptionText(Message), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("msgException"));
-    box.exec();
+    ShowMessage({.Name = QStringLiteral("msgException"),
+                 .Icon = QMessageBox::Critical,
+                 .Title = TitleText(),
+                 .Text = ExceptionText(Message)},
+                QApplication::activeWindow());
+}
+
+TQvApplication::TMessageSink TQvApplication::FMessageSink;
+
+void TQvApplication::SetMessageSink(TMessageSink Sink) {
+    FMessageSink = std::move(Sink);
+}
+
+QMessageBox::StandardButton TQvApplication::ShowMessage(const TQvMessage& Message,
+                                                        QWidget* Parent) {
+    if (FMessageSink) {
+        return FMessageSink(Message);
+    }
+    QMessageBox box(Message.Icon, Message.Title, Message.Text, Message.Buttons, Parent);
+    box.setObjectName(Message.Name);
+    if (!Message.Informative.isEmpty()) {
+        box.setInformativeText(Message.Informative);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 TQvApplication::TErrorTaker TQvApplication::FErrorTaker;

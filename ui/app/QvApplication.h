@@ -2,11 +2,22 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
 #include <functional>
 #include <utility>
+
+// A message the program shows in a box: an error, a warning or a question.
+struct TQvMessage {
+    QString Name{}; // the box's object name: which message this is
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QString Title{};
+    QString Text{};
+    QString Informative{}; // the smaller text under the message
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+};
 
 class TQvApplication final : public QApplication {
 public:
@@ -26,6 +37,13 @@ public:
     static void ShowCurrentException();
     static QString ExceptionText(const QString& Message);
 
+    // Every message box of the program opens here, modal over Parent, and the button pressed is
+    // returned. A sink set in its place (tests) takes the message instead and gives the answer;
+    // an empty sink brings the boxes back.
+    static QMessageBox::StandardButton ShowMessage(const TQvMessage& Message, QWidget* Parent);
+    using TMessageSink = std::function<QMessageBox::StandardButton(const TQvMessage& Message)>;
+    static void SetMessageSink(TMessageSink Sink);
+
     // A part of the program that reports some errors its own way (the lost instrument) takes
     // them here: the taker returns true for an error it has dealt with, which is then not shown.
     using TErrorTaker = std::function<bool(const QString& Message)>;
@@ -33,6 +51,7 @@ public:
 
 private:
     static TErrorTaker FErrorTaker;
+    static TMessageSink FMessageSink;
 };
 
 // Runs F and shows whatever it throws. Handlers are wrapped with it because Qt Widgets is built

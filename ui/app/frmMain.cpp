@@ -480,16 +480,16 @@ bool TfrmMain::AskForChip() {
 }
 
 void TfrmMain::ShowConnectionFailure(bool On) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Подключение к устройству"),
-                    QStringLiteral("Невозможно %1ключить генератор!")
-                        .arg(On ? QStringLiteral("в") : QStringLiteral("вы")),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgConnection"));
+    TQvMessage message{.Name = QStringLiteral("msgConnection"),
+                       .Icon = QMessageBox::Critical,
+                       .Title = QStringLiteral("Подключение к устройству"),
+                       .Text = QStringLiteral("Невозможно %1ключить генератор!")
+                                   .arg(On ? QStringLiteral("в") : QStringLiteral("вы"))};
     // The link's own words (libftdi's for USB) under the message, so that the operator sees why.
     if (const TQvGen4Link* link = QvGen.Link()) {
-        box.setInformativeText(QString::fromStdString(link->LastErrorText()));
+        message.Informative = QString::fromStdString(link->LastErrorText());
     }
-    box.exec();
+    TQvApplication::ShowMessage(message, this);
 }
 
 void TfrmMain::UpdateGenChannels() {
@@ -532,13 +532,14 @@ void TfrmMain::UpdateDeviceStatus() {
 }
 
 void TfrmMain::ShowInstrumentLost(const QString& Reason) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Подключение к устройству"),
-                    QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
-                                   "снова, как только он появится."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("msgInstrumentLost"));
-    box.setInformativeText(Reason);
-    box.exec();
+    TQvApplication::ShowMessage(
+        {.Name = QStringLiteral("msgInstrumentLost"),
+         .Icon = QMessageBox::Warning,
+         .Title = QStringLiteral("Подключение к устройству"),
+         .Text = QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
+                                "снова, как только он появится."),
+         .Informative = Reason},
+        this);
 }
 
 void TfrmMain::miExitClick() {
@@ -659,9 +660,11 @@ void TfrmMain::AskOverModulation(TQvGen4ChNames Ch, double Amplitude) {
         (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
                 : QStringLiteral("Обнаружено наличие перемодуляции.")) +
         QStringLiteral("\nИсправить уровень сигнала?");
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("msgOverModulation"));
-    if (box.exec() == QMessageBox::Yes) {
+    const TQvMessage question{.Name = QStringLiteral("msgOverModulation"),
+                              .Title = caption,
+                              .Text = text,
+                              .Buttons = QMessageBox::Yes | QMessageBox::No};
+    if (TQvApplication::ShowMessage(question, this) == QMessageBox::Yes) {
         // The answer goes to the model inside its event: the cycle goes on with the new level.
         channel.Set_sinAmplitude(Amplitude);
         panel.ShowSineParams();
@@ -802,12 +805,14 @@ bool TfrmMain::AskToSaveSetUp() {
     if (!FSetUps.MustAsk()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(TQvApplication::Title),
-                    QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
-                        .arg(QFileInfo(FSetUps.File()).fileName()),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("msgSaveSetUp"));
-    const int answer = box.exec();
+    const TQvMessage question{
+        .Name = QStringLiteral("msgSaveSetUp"),
+        .Icon = QMessageBox::Question,
+        .Title = QString::fromUtf8(TQvApplication::Title),
+        .Text = QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
+                    .arg(QFileInfo(FSetUps.File()).fileName()),
+        .Buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
+    const QMessageBox::StandardButton answer = TQvApplication::ShowMessage(question, this);
     bool mayClose = false;
     QvGuard([&] {
         mayClose =
