@@ -5,7 +5,7 @@
 //
 // Adding a mode page: a class of its own derived from TQvModePage (constructor taking
 // `TQvPageContext&` and `const TQvPageInfo&`), putting its controls into a group box captioned
-// Info.Caption, and one row in the panel's registration table (ModePages in frameCh.cpp).
+// Info.Caption, and one row in the panel's registration table (ModePageTable in frameCh.cpp).
 #pragma once
 
 #include "QvGen4Types.h"
