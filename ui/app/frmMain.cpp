@@ -554,8 +554,12 @@ void TfrmMain::QuitBySignal() {
         DM.SetGenActive(false);
         if (QvGen.Active()) {
             const TQvGen4Link* link = QvGen.Link();
-            throw EQvGen4Error(std::string("Невозможно выключить генератор!") +
-                               (link ? " " + link->LastErrorText() : std::string()));
+            QString text = tr("Невозможно выключить генератор!");
+            if (link) {
+                text += QLatin1Char(' ') +
+                        QvModelMessageText(QString::fromStdString(link->LastErrorText()));
+            }
+            throw EQvGen4Error(text.toStdString());
         }
     });
     close();
