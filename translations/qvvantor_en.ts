@@ -646,8 +646,8 @@ from external input 1</translation>
     <message>
         <source>Использовать времена с внешних
 входов</source>
-        <translation>Use times from external
-inputs</translation>
+        <translation>Use times from
+external inputs</translation>
     </message>
 </context>
 <context>
