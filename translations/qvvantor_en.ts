@@ -152,6 +152,73 @@
     </message>
 </context>
 <context>
+    <name>QvScaleTable</name>
+    <message>
+        <source>±92 Гц</source>
+        <translation>±92 Hz</translation>
+    </message>
+    <message>
+        <source>±750 Гц</source>
+        <translation>±750 Hz</translation>
+    </message>
+    <message>
+        <source>±6 кГц</source>
+        <translation>±6 kHz</translation>
+    </message>
+    <message>
+        <source>±48 кГц</source>
+        <translation>±48 kHz</translation>
+    </message>
+    <message>
+        <source>±190 кГц</source>
+        <translation>±190 kHz</translation>
+    </message>
+    <message>
+        <source>±750 кГц</source>
+        <translation>±750 kHz</translation>
+    </message>
+    <message>
+        <source>Частота</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Девиация частоты</source>
+        <translation>Frequency deviation</translation>
+    </message>
+    <message>
+        <source>кГц</source>
+        <translation>kHz</translation>
+    </message>
+    <message>
+        <source>Амплитуда</source>
+        <translation>Amplitude</translation>
+    </message>
+    <message>
+        <source>Глубина модуляции</source>
+        <translation>Modulation depth</translation>
+    </message>
+    <message>
+        <source>Фаза</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>Девиация фазы</source>
+        <translation>Phase deviation</translation>
+    </message>
+    <message>
+        <source>±12,5%</source>
+        <translation>±12.5%</translation>
+    </message>
+    <message>
+        <source>±5,5°</source>
+        <translation>±5.5°</translation>
+    </message>
+    <message>
+        <source>±22,5°</source>
+        <translation>±22.5°</translation>
+    </message>
+</context>
+<context>
     <name>QvVantorMain</name>
     <message>
         <source>после --trace нужно имя файла</source>
@@ -199,6 +266,64 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
 </context>
 <context>
+    <name>TDMmain</name>
+    <message>
+        <source>выход выключен</source>
+        <translation>output off</translation>
+    </message>
+    <message>
+        <source>синус без модуляции</source>
+        <translation>unmodulated sine</translation>
+    </message>
+    <message>
+        <source>ручная подстройка</source>
+        <translation>manual tuning</translation>
+    </message>
+    <message>
+        <source>внутренняя модуляция</source>
+        <translation>internal modulation</translation>
+    </message>
+    <message>
+        <source>внешняя модуляция</source>
+        <translation>external modulation</translation>
+    </message>
+    <message>
+        <source>модуляция суммой сигналов со входов 1 и 2</source>
+        <translation>modulation by the sum of inputs 1 and 2</translation>
+    </message>
+    <message>
+        <source>модуляция с внешнего входа 1 каналов A и B</source>
+        <translation>channels A and B modulated from external input 1</translation>
+    </message>
+    <message>
+        <source>ЛЧМ</source>
+        <translation>sweep</translation>
+    </message>
+    <message>
+        <source>внутренняя модуляция (ОЗУ ЦВС)</source>
+        <translation>internal modulation (DDS RAM)</translation>
+    </message>
+    <message>
+        <source>Канал %1 включён: канал %2 модулирует оба канала с внешнего входа 1</source>
+        <translation>Channel %1 switched on: channel %2 modulates both channels from external input 1</translation>
+    </message>
+    <message>
+        <source>Канал %1 выключен: режим канала %2 (%3) несовместим с его режимом</source>
+        <translation>Channel %1 switched off: the mode of channel %2 (%3) does not go with its mode</translation>
+    </message>
+</context>
+<context>
+    <name>TQvAllowedRange</name>
+    <message>
+        <source>%1: не выше %2 %3</source>
+        <translation>%1: at most %2 %3</translation>
+    </message>
+    <message>
+        <source>%1: допустимо от %2 до %3 %4</source>
+        <translation>%1: allowed from %2 to %3 %4</translation>
+    </message>
+</context>
+<context>
     <name>TQvApplication</name>
     <message>
         <source>Сивалон Ж7-ТН4/90</source>
@@ -210,6 +335,162 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     <message>
         <source>Другой...</source>
         <translation>Other...</translation>
+    </message>
+</context>
+<context>
+    <name>TQvExtModPage</name>
+    <message>
+        <source>Модуляция суммой сигналов
+со входов 1 и 2</source>
+        <translation>Modulation by the sum
+of inputs 1 and 2</translation>
+    </message>
+    <message>
+        <source>Модуляция суммой сигналов со входов 1 и 2</source>
+        <translation>Modulation by the sum of inputs 1 and 2</translation>
+    </message>
+    <message>
+        <source>Модуляция с внешнего входа 1
+каналов A и B</source>
+        <translation>Channels A and B modulated
+from external input 1</translation>
+    </message>
+    <message>
+        <source>Модуляция с внешнего входа 1 каналов A и B</source>
+        <translation>Channels A and B modulated from external input 1</translation>
+    </message>
+    <message>
+        <source>Модулируемый параметр</source>
+        <translation>Modulated parameter</translation>
+    </message>
+    <message>
+        <source>Глубина модуляции</source>
+        <translation>Modulation depth</translation>
+    </message>
+    <message>
+        <source>Глубина, вход 2</source>
+        <translation>Depth, input 2</translation>
+    </message>
+</context>
+<context>
+    <name>TQvIntModPage</name>
+    <message>
+        <source>Синус</source>
+        <translation>Sine</translation>
+    </message>
+    <message>
+        <source>Треугольник</source>
+        <translation>Triangle</translation>
+    </message>
+    <message>
+        <source>Прямоугольник</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Одинаковая модуляция каналов A и B</source>
+        <translation>Same modulation on channels A and B</translation>
+    </message>
+    <message>
+        <source>ОЗУ МК</source>
+        <translation>MCU RAM</translation>
+    </message>
+    <message>
+        <source>ОЗУ ЦВС</source>
+        <translation>DDS RAM</translation>
+    </message>
+    <message>
+        <source>Модулируемый параметр</source>
+        <translation>Modulated parameter</translation>
+    </message>
+    <message>
+        <source>Модулирующий сигнал</source>
+        <translation>Modulating signal</translation>
+    </message>
+    <message>
+        <source>Коэффициент</source>
+        <translation>Coefficient</translation>
+    </message>
+    <message>
+        <source>Частота модуляции</source>
+        <translation>Modulation frequency</translation>
+    </message>
+    <message>
+        <source>кГц</source>
+        <translation>kHz</translation>
+    </message>
+    <message>
+        <source>Отсчеты</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>Использовано</source>
+        <translation>Used</translation>
+    </message>
+    <message>
+        <source>Минимум</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Скважность</source>
+        <translation>Pulse ratio</translation>
+    </message>
+</context>
+<context>
+    <name>TQvLFMPage</name>
+    <message>
+        <source>Время нарастания</source>
+        <translation>Rise time</translation>
+    </message>
+    <message>
+        <source>Время на верхней частоте</source>
+        <translation>Time at the upper frequency</translation>
+    </message>
+    <message>
+        <source>Время спада</source>
+        <translation>Fall time</translation>
+    </message>
+    <message>
+        <source>Время на нижней частоте</source>
+        <translation>Time at the lower frequency</translation>
+    </message>
+    <message>
+        <source>Верхняя частота</source>
+        <translation>Upper frequency</translation>
+    </message>
+    <message>
+        <source>Нижняя частота</source>
+        <translation>Lower frequency</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>мс</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>F, МГц</source>
+        <translation>F, MHz</translation>
+    </message>
+    <message>
+        <source>T, мс</source>
+        <translation>T, ms</translation>
+    </message>
+</context>
+<context>
+    <name>TQvLFMdPage</name>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>ΔF, МГц</source>
+        <translation>ΔF, MHz</translation>
+    </message>
+    <message>
+        <source>Сдвиг частоты канала B относительно канала A</source>
+        <translation>Frequency shift of channel B above channel A</translation>
     </message>
 </context>
 <context>
@@ -268,6 +549,25 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
 </context>
 <context>
+    <name>TQvSetUpSession</name>
+    <message>
+        <source>Файл «%1» не является файлом настроек этого генератора</source>
+        <translation>The file “%1” is not a settings file of this generator</translation>
+    </message>
+    <message>
+        <source>Открыт файл настроек: %1</source>
+        <translation>Settings file opened: %1</translation>
+    </message>
+    <message>
+        <source>Настройки сохранены в файл: %1</source>
+        <translation>Settings saved to the file: %1</translation>
+    </message>
+    <message>
+        <source>Файлы не найдены и убраны из списка последних: %1</source>
+        <translation>Files not found and removed from the recent files: %1</translation>
+    </message>
+</context>
+<context>
     <name>TQvSignalPlot</name>
     <message>
         <source>с</source>
@@ -307,6 +607,117 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     </message>
 </context>
 <context>
+    <name>TQvTunerPage</name>
+    <message>
+        <source>В несущую</source>
+        <translation>To carrier</translation>
+    </message>
+    <message>
+        <source>Сделать показание значением несущей</source>
+        <translation>Make the reading the carrier value</translation>
+    </message>
+    <message>
+        <source>Подстраиваемый параметр</source>
+        <translation>Tuned parameter</translation>
+    </message>
+    <message>
+        <source>Глубина подстройки</source>
+        <translation>Tuning depth</translation>
+    </message>
+</context>
+<context>
+    <name>TQvXSKPage</name>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>мкс</source>
+        <translation>µs</translation>
+    </message>
+    <message>
+        <source>Режим модуляции</source>
+        <translation>Modulation mode</translation>
+    </message>
+    <message>
+        <source>Использовать времена с внешних входов</source>
+        <translation>Use times from external inputs</translation>
+    </message>
+    <message>
+        <source>Использовать времена с внешних
+входов</source>
+        <translation>Use times from
+external inputs</translation>
+    </message>
+</context>
+<context>
+    <name>TframeCh</name>
+    <message>
+        <source>Ручная подстройка</source>
+        <translation>Manual tuning</translation>
+    </message>
+    <message>
+        <source>Модуляция внешним сигналом</source>
+        <translation>Modulation by an external signal</translation>
+    </message>
+    <message>
+        <source>Внутренняя модуляция</source>
+        <translation>Internal modulation</translation>
+    </message>
+    <message>
+        <source>ЛЧМ</source>
+        <translation>Sweep</translation>
+    </message>
+    <message>
+        <source>Синхронная ЛЧМ</source>
+        <translation>Synchronous sweep</translation>
+    </message>
+    <message>
+        <source>Канал</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>Выход канала</source>
+        <translation>Channel output</translation>
+    </message>
+    <message>
+        <source>Управление состоянием выхода канала</source>
+        <translation>Switches the channel output on and off</translation>
+    </message>
+    <message>
+        <source>Синус</source>
+        <translation>Sine</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Внешняя модуляция</source>
+        <translation>External modulation</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Несущая частота</source>
+        <translation>Carrier frequency</translation>
+    </message>
+    <message>
+        <source>МГц</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>Уровень сигнала</source>
+        <translation>Signal level</translation>
+    </message>
+    <message>
+        <source>Начальная фаза</source>
+        <translation>Start phase</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>О программе Модуль управления Сивалон Ж7-ТН4/90</source>
@@ -327,6 +738,213 @@ Control program of the Sivalon Zh7-TN4/90 signal generator.
     <message>
         <source>© Сивалон. Программа управления генератором сигналов двухканальным Ж7-ТН4/90.</source>
         <translation>© Sivalon. Control program of the two-channel signal generator Zh7-TN4/90.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Канал %1</source>
+        <translation>Channel %1</translation>
+    </message>
+    <message>
+        <source>Выход канала &amp;%1</source>
+        <translation>Channel &amp;%1 output</translation>
+    </message>
+    <message>
+        <source>Подключиться</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Подключение к генератору</source>
+        <translation>Connect to the generator</translation>
+    </message>
+    <message>
+        <source>Отключиться</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Отключение от генератора</source>
+        <translation>Disconnect from the generator</translation>
+    </message>
+    <message>
+        <source>Параметры...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Открытие диалогового окна для настройки параметров приложения</source>
+        <translation>Open the dialog with the program options</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Обновление параметров каналов генератора</source>
+        <translation>Write the channel settings to the generator</translation>
+    </message>
+    <message>
+        <source>Содержание...</source>
+        <translation>Contents...</translation>
+    </message>
+    <message>
+        <source>Домашняя страница</source>
+        <translation>Home page</translation>
+    </message>
+    <message>
+        <source>&amp;Содержание</source>
+        <translation>&amp;Contents</translation>
+    </message>
+    <message>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>&amp;О программе...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>&amp;Генератор</source>
+        <translation>&amp;Generator</translation>
+    </message>
+    <message>
+        <source>&amp;Канал</source>
+        <translation>&amp;Channel</translation>
+    </message>
+    <message>
+        <source>&amp;Справка</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Виртуальный генератор</source>
+        <translation>Virtual generator</translation>
+    </message>
+    <message>
+        <source>Выходы, монитор протокола, входы и неисправности виртуального генератора</source>
+        <translation>Outputs, protocol monitor, inputs and faults of the virtual generator</translation>
+    </message>
+    <message>
+        <source>Предпросмотр выходов</source>
+        <translation>Output preview</translation>
+    </message>
+    <message>
+        <source>Что сделают выходы при текущих настройках, расчёт без генератора</source>
+        <translation>What the outputs will do with the current settings, computed without the generator</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Подключение к устройству</source>
+        <translation>Connection to the device</translation>
+    </message>
+    <message>
+        <source>Подключено несколько микросхем FTDI. Какая из них — генератор? Выбор запоминается (Параметры, Устройство).</source>
+        <translation>Several FTDI chips are connected. Which of them is the generator? The choice is remembered (Options, Device).</translation>
+    </message>
+    <message>
+        <source>Невозможно включить генератор!</source>
+        <translation>Unable to switch the generator on!</translation>
+    </message>
+    <message>
+        <source>Невозможно выключить генератор!</source>
+        <translation>Unable to switch the generator off!</translation>
+    </message>
+    <message>
+        <source>Устройство: %1, %2</source>
+        <translation>Device: %1, %2</translation>
+    </message>
+    <message>
+        <source>подключено</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>связь потеряна, ожидание генератора…</source>
+        <translation>link lost, waiting for the generator…</translation>
+    </message>
+    <message>
+        <source>нет подключения</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>Связь с генератором потеряна. Программа подключится к нему снова, как только он появится.</source>
+        <translation>The link to the generator is lost. The program will connect to it again as soon as it appears.</translation>
+    </message>
+    <message>
+        <source>Ручная подстройка</source>
+        <translation>Manual tuning</translation>
+    </message>
+    <message>
+        <source>Внутренняя модуляция</source>
+        <translation>Internal modulation</translation>
+    </message>
+    <message>
+        <source>Внешняя модуляция</source>
+        <translation>External modulation</translation>
+    </message>
+    <message>
+        <source>Канал %1.
+</source>
+        <translation>Channel %1.
+</translation>
+    </message>
+    <message>
+        <source>Возможно переполнение регистра амплитуды.</source>
+        <translation>The amplitude register may overflow.</translation>
+    </message>
+    <message>
+        <source>Обнаружено наличие перемодуляции.</source>
+        <translation>Overmodulation detected.</translation>
+    </message>
+    <message>
+        <source>
+Исправить уровень сигнала?</source>
+        <translation>
+Correct the signal level?</translation>
+    </message>
+    <message>
+        <source>Открыть настройки…</source>
+        <translation>Open settings…</translation>
+    </message>
+    <message>
+        <source>Открыть настройки</source>
+        <translation>Open settings</translation>
+    </message>
+    <message>
+        <source>Открытие файла настроек генератора</source>
+        <translation>Open a generator settings file</translation>
+    </message>
+    <message>
+        <source>Сохранить настройки…</source>
+        <translation>Save settings…</translation>
+    </message>
+    <message>
+        <source>Сохранить настройки</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>Сохранение настроек генератора в файл</source>
+        <translation>Save the generator settings to a file</translation>
+    </message>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Настройки генератора (*.qvg)</source>
+        <translation>Generator settings (*.qvg)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Настройки изменены. Сохранить их в файле «%1»?</source>
+        <translation>The settings have changed. Save them to the file “%1”?</translation>
     </message>
 </context>
 <context>

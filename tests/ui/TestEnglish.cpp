@@ -18,7 +18,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -30,6 +32,8 @@ class TestEnglish : public QObject {
 private slots:
     void initTestCase();
     void DialogsAndViewsShowNoRussian();
+    void MainWindowShowsNoRussian();
+    void RefusalNoticeInEnglish();
     void ModelErrorShownInEnglish();
     void LanguageChosenInTheOptions();
 
@@ -60,6 +64,8 @@ QStringList TextsOf(QWidget* Top) {
             add(l->text());
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             add(b->text());
+        } else if (auto* m = qobject_cast<QMenu*>(w)) {
+            add(m->title());
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             add(g->title());
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -84,12 +90,25 @@ QStringList TextsOf(QWidget* Top) {
             add(p->Title());
         }
     }
+    // Menus, tool bar and panel actions: their captions and hints.
+    for (QAction* a : Top->findChildren<QAction*>()) {
+        const QString at = QStringLiteral("action ") + a->objectName() + QStringLiteral(": ");
+        for (const QString& t : {a->text(), a->toolTip(), a->statusTip()}) {
+            if (!t.isEmpty()) {
+                texts << at + t;
+            }
+        }
+    }
     return texts;
 }
 
-QStringList Russian(QWidget* Top) {
+const QRegularExpression& Cyrillic() {
     static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-    return TextsOf(Top).filter(cyrillic);
+    return cyrillic;
+}
+
+QStringList Russian(QWidget* Top) {
+    return TextsOf(Top).filter(Cyrillic());
 }
 
 } // namespace
@@ -135,6 +154,90 @@ void TestEnglish::DialogsAndViewsShowNoRussian() {
     QVERIFY2(found.isEmpty(), "Russian texts in the English windows (listed above)");
     // And the texts are really there: the walk is not looking at nothing.
     QVERIFY(TextsOf(&options).contains(QStringLiteral("frmOptions: Options")));
+}
+
+// The main window on the virtual instrument, each channel through every mode page and the forms
+// of the pages, with both outputs on: menus, tool bar, panels and status bar all in English.
+void TestEnglish::MainWindowShowsNoRussian() {
+    TQvPagesProgram p;
+    QStringList found;
+    const auto check = [&](const QString& State) {
+        QCoreApplication::processEvents();
+        QStringList texts = TextsOf(p.Main.get());
+        texts << QStringLiteral("status: ") + p.Status();
+        for (const QString& t : texts.filter(Cyrillic())) {
+            found << State + QStringLiteral(" / ") + t;
+        }
+    };
+    QCOMPARE(p.Main->windowTitle(), QStringLiteral("Sivalon Zh7-TN4/90"));
+    check(QStringLiteral("start"));
+    for (TframeCh* f : {&p.A(), &p.B()}) {
+        QTest::mouseClick(f->chBox_ChOpen, Qt::LeftButton, {}, QPoint(8, 8));
+    }
+    QTRY_VERIFY(p.Gen().ChA.Opened() && p.Gen().ChB.Opened());
+    check(QStringLiteral("outputs on"));
+    for (TframeCh* f : {&p.A(), &p.B()}) {
+        const QString ch{QLatin1Char(f->ChLetter)};
+        for (int item = TframeCh::ItemNone; item <= TframeCh::ItemXSK; ++item) {
+            f->cmbBoxChMode->setCurrentIndex(item);
+            check(ch + QStringLiteral(" mode %1").arg(item));
+        }
+        f->cmbBoxChMode->setCurrentIndex(TframeCh::ItemIntMod);
+        auto* func = TQvPagesProgram::Find<QComboBox>(f, "cmbBox_IntModFunc");
+        for (int w = 0; w < func->count(); ++w) {
+            func->setCurrentIndex(w);
+            check(ch + QStringLiteral(" waveform %1").arg(w));
+        }
+        f->cmbBoxChMode->setCurrentIndex(TframeCh::ItemTuner);
+        auto* tunerBy = TQvPagesProgram::Find<QComboBox>(f, "cmbBox_TunerBy");
+        for (int b = 0; b < tunerBy->count(); ++b) {
+            tunerBy->setCurrentIndex(b);
+            check(ch + QStringLiteral(" tuned %1").arg(b));
+        }
+        f->cmbBoxChMode->setCurrentIndex(TframeCh::ItemXSK);
+        for (const char* mode :
+             {"rdBtn_xSK_BFSK", "rdBtn_xSK_QFSK", "rdBtn_xSK_BPSK", "rdBtn_xSK_QPSK"}) {
+            TQvPagesProgram::Find<QRadioButton>(f, mode)->click();
+            check(ch + QLatin1Char(' ') + QLatin1String(mode));
+        }
+        f->cmbBoxChMode->setCurrentIndex(TframeCh::ItemNone);
+    }
+    // Channel A alone on the sum of both inputs: the second depth row and B switched off.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemExtMod);
+    TQvPagesProgram::Find<QCheckBox>(&p.A(), "chBox_ExtModA12")->click();
+    check(QStringLiteral("A sum of inputs"));
+    TQvPagesProgram::Find<QCheckBox>(&p.A(), "chBox_ExtModA12")->click();
+    // Both on a sweep: B's page is the synchronised one.
+    p.A().cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    p.B().cmbBoxChMode->setCurrentIndex(TframeCh::ItemLFM);
+    check(QStringLiteral("sweeps"));
+    p.Main->OptionsDialog().show();
+    check(QStringLiteral("options"));
+    p.Main->OptionsDialog().hide();
+    // The questions the modes raised on the way (over-modulation at full level) as well.
+    for (const QString& box : p.Boxes.filter(Cyrillic())) {
+        found << QStringLiteral("box / ") + box;
+    }
+    found.removeDuplicates();
+    for (const QString& f : found) {
+        qWarning("%s", qPrintable(f));
+    }
+    QVERIFY2(found.isEmpty(), "Russian texts in the English main window (listed above)");
+    // The walk sees the pages' texts in English, not nothing.
+    const QStringList texts = TextsOf(p.Main.get());
+    QVERIFY(texts.contains(QStringLiteral("lblFreq: Carrier frequency")));
+    QVERIFY(texts.contains(QStringLiteral("action act_UpdateChls: Update")));
+}
+
+// A value the instrument cannot take: the notice names the field and its range in English.
+void TestEnglish::RefusalNoticeInEnglish() {
+    TQvLocaleScope en(QLocale(QLocale::English, QLocale::UnitedStates));
+    TQvPagesProgram p;
+    QTest::mouseClick(p.A().chBox_ChOpen, Qt::LeftButton, {}, QPoint(8, 8));
+    QTRY_VERIFY(p.Gen().ChA.Opened());
+    p.A().edtFreq->setText(QStringLiteral("250"));
+    p.Main->findChild<QAction*>(QStringLiteral("act_UpdateChls"))->trigger();
+    QTRY_COMPARE(p.Status(), QStringLiteral("Carrier frequency: allowed from 0.4 to 200 MHz"));
 }
 
 // A clock the generator cannot use, refused by the options dialog: the model's message in English.

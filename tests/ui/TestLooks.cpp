@@ -179,15 +179,25 @@ private slots:
 
 void TestLooks::EveryPageWhole_data() {
     QTest::addColumn<double>("scale");
-    QTest::newRow("100 %") << 1.0;
-    QTest::newRow("125 %") << 1.25;
-    QTest::newRow("150 %") << 1.5;
+    QTest::addColumn<bool>("english");
+    for (const bool english : {false, true}) {
+        const char* language = english ? "English" : "Russian";
+        QTest::addRow("%s 100 %%", language) << 1.0 << english;
+        QTest::addRow("%s 125 %%", language) << 1.25 << english;
+        QTest::addRow("%s 150 %%", language) << 1.5 << english;
+    }
 }
 
 // Each page of each panel in each of its forms (waveforms, memories, keying modes, the options
 // that add rows), with both outputs on, and each page of the options dialog.
 void TestLooks::EveryPageWhole() {
     QFETCH(double, scale);
+    QFETCH(bool, english);
+    TQvTranslations translations;
+    if (english) {
+        QVERIFY(translations.Load(TQvLanguage::English, {QStringLiteral(QV_QM_DIR)}));
+        translations.Install(*QCoreApplication::instance());
+    }
     TScaledProgram scaled(scale);
     TQvPagesProgram& p = *scaled.P;
     QStringList faults;
@@ -274,7 +284,10 @@ void TestLooks::EveryPageWhole() {
 }
 
 void TestLooks::EnglishDialogsWhole_data() {
-    EveryPageWhole_data();
+    QTest::addColumn<double>("scale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("125 %") << 1.25;
+    QTest::newRow("150 %") << 1.5;
 }
 
 // The options dialog and the About box in English, at each font size: their longer texts whole.

@@ -5,6 +5,7 @@
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
+#include "QvModelMessages.h"
 #include "QvQtTimer.h"
 #include "QvStyle.h"
 #include "QvTraceLink.h"
@@ -252,7 +253,7 @@ void TDMmain::HandleLoss(const QString& Message) {
     FLossPending = false;
     QString reason = Message;
     if (const TQvGen4Link* link = QvGen.Link(); link && !link->LastErrorText().empty()) {
-        const QString words = QString::fromStdString(link->LastErrorText());
+        const QString words = QvModelMessageText(QString::fromStdString(link->LastErrorText()));
         reason = reason.isEmpty() ? words : reason + QLatin1Char('\n') + words;
     }
     FWaiting = true;
@@ -344,25 +345,24 @@ namespace {
 QString ModeCaption(const TQvGen4Channel& Channel) {
     switch (Channel.Mode()) {
     case QGMdC_off:
-        return QStringLiteral("выход выключен");
+        return TDMmain::tr("выход выключен");
     case QGMdC_gen:
-        return QStringLiteral("синус без модуляции");
+        return TDMmain::tr("синус без модуляции");
     case QGMdC_tuning:
-        return QStringLiteral("ручная подстройка");
+        return TDMmain::tr("ручная подстройка");
     case QGMdC_IntModulation:
-        return QStringLiteral("внутренняя модуляция");
+        return TDMmain::tr("внутренняя модуляция");
     case QGMdC_ExtModulation:
-        return QStringLiteral("внешняя модуляция");
+        return TDMmain::tr("внешняя модуляция");
     case QGMdC_ExtModulationA12:
-        return QStringLiteral("модуляция суммой сигналов со входов 1 и 2");
+        return TDMmain::tr("модуляция суммой сигналов со входов 1 и 2");
     case QGMdC_ExtModulationAB1:
-        return QStringLiteral("модуляция с внешнего входа 1 каналов A и B");
+        return TDMmain::tr("модуляция с внешнего входа 1 каналов A и B");
     case QGMdC_LFM:
-        return QStringLiteral("ЛЧМ");
+        return TDMmain::tr("ЛЧМ");
     case QGMdC_DDSMod:
-        return Channel.DDSMod.Mode() == QGTMs_User
-                   ? QStringLiteral("внутренняя модуляция (ОЗУ ЦВС)")
-                   : QStringLiteral("xSK");
+        return Channel.DDSMod.Mode() == QGTMs_User ? TDMmain::tr("внутренняя модуляция (ОЗУ ЦВС)")
+                                                   : QStringLiteral("xSK");
     }
     return {};
 }
@@ -382,11 +382,10 @@ void TDMmain::QvGenChModeChange(TQvGen4Channel& Channel, bool ByCompat) {
     const TQvGen4Channel& cause = Channel.GetOtherCh();
     QString notice;
     if (Channel.Mode() == QGMdC_ExtModulationAB1) {
-        notice =
-            QStringLiteral("Канал %1 включён: канал %2 модулирует оба канала с внешнего входа 1")
-                .arg(Letter(Channel), Letter(cause));
+        notice = tr("Канал %1 включён: канал %2 модулирует оба канала с внешнего входа 1")
+                     .arg(Letter(Channel), Letter(cause));
     } else if (Channel.Mode() == QGMdC_off) {
-        notice = QStringLiteral("Канал %1 выключен: режим канала %2 (%3) несовместим с его режимом")
+        notice = tr("Канал %1 выключен: режим канала %2 (%3) несовместим с его режимом")
                      .arg(Letter(Channel), Letter(cause), ModeCaption(cause));
     } else {
         return;

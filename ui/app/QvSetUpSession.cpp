@@ -9,7 +9,7 @@ namespace {
 
 EQvGen4InOutError NotASetUp(const QString& Path) {
     return EQvGen4InOutError(
-        QStringLiteral("Файл «%1» не является файлом настроек этого генератора")
+        TQvSetUpSession::tr("Файл «%1» не является файлом настроек этого генератора")
             .arg(QFileInfo(Path).fileName())
             .toStdString());
 }
@@ -55,7 +55,7 @@ void TQvSetUpSession::Open(const QString& Path) {
         throw NotASetUp(Path);
     }
     SetFile(Path);
-    emit Notice(QStringLiteral("Открыт файл настроек: %1").arg(QFileInfo(Path).fileName()));
+    emit Notice(tr("Открыт файл настроек: %1").arg(QFileInfo(Path).fileName()));
 }
 
 void TQvSetUpSession::OpenRecent(const QString& Path) {
@@ -69,7 +69,7 @@ void TQvSetUpSession::OpenRecent(const QString& Path) {
 void TQvSetUpSession::Save(const QString& Path) {
     FGen.SaveToFile(Path.toStdString(), QvSetUpFiles());
     SetFile(Path);
-    emit Notice(QStringLiteral("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));
+    emit Notice(tr("Настройки сохранены в файл: %1").arg(QFileInfo(Path).fileName()));
 }
 
 void TQvSetUpSession::SetFile(const QString& Path) {
@@ -163,7 +163,7 @@ void TQvSetUpSession::DropMissingRecentFiles() {
         names << QFileInfo(f).fileName();
     }
     SetRecentFiles(files);
-    emit Notice(QStringLiteral("Файлы не найдены и убраны из списка последних: %1")
+    emit Notice(tr("Файлы не найдены и убраны из списка последних: %1")
                     .arg(names.join(QStringLiteral(", "))));
     emit RecentFilesChanged();
 }

@@ -3,6 +3,7 @@
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
 #include "QvHintStyle.h"
+#include "QvModelMessages.h"
 #include "QvRoutines.h"
 #include "QvStyle.h"
 #include "frameCh.h"
@@ -56,10 +57,10 @@ QAction* MakeAction(QObject* Owner, const char* Name, const QString& Caption,
 void SetUpPanel(TframeCh& Panel, char Letter, const TQvPanelColors& Colors,
                 const QKeySequence& Shortcut) {
     const QString letter{QLatin1Char(Letter)};
-    Panel.chBox_ChOpen->setText(QStringLiteral("Канал ") + letter);
+    Panel.chBox_ChOpen->setText(TfrmMain::tr("Канал %1").arg(letter));
     Panel.SetNameTextColor(Colors.NameText);
     Panel.cxEdStyle_Channel.Color = Colors.On;
-    Panel.actCh_SetMode->setText(QStringLiteral("Выход канала &") + letter);
+    Panel.actCh_SetMode->setText(TfrmMain::tr("Выход канала &%1").arg(letter));
     Panel.actCh_SetMode->setShortcut(Shortcut);
     Panel.pgCtrlChModes->setCurrentIndex(TframeCh::PageNone);
 }
@@ -71,7 +72,7 @@ TfrmMain::TfrmMain(TDMmain& DM_, QWidget* Parent)
       FSetUps(DM_.QvGen,
               {DM_.optRecentFiles, DM_.optUseExtFreq, DM_.optRefFreq, DM_.optFreqScale}) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromUtf8(TQvApplication::Title));
+    setWindowTitle(TQvApplication::TitleText());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -117,29 +118,26 @@ void TfrmMain::BuildActions() {
                    QvIcon(QStringLiteral(":/icons/options.png")),
                    QvIcon(QStringLiteral(":/icons/update.png"))};
 
-    act_GenConnect =
-        MakeAction(this, "act_GenConnect", QStringLiteral("Подключиться"),
-                   QStringLiteral("Подключиться"), QStringLiteral("Подключение к генератору"));
+    act_GenConnect = MakeAction(this, "act_GenConnect", tr("Подключиться"), tr("Подключиться"),
+                                tr("Подключение к генератору"));
     act_GenConnect->setIcon(ImgListMain[0]);
-    act_GenDisconnect =
-        MakeAction(this, "act_GenDisconnect", QStringLiteral("Отключиться"),
-                   QStringLiteral("Отключиться"), QStringLiteral("Отключение от генератора"));
+    act_GenDisconnect = MakeAction(this, "act_GenDisconnect", tr("Отключиться"), tr("Отключиться"),
+                                   tr("Отключение от генератора"));
     act_GenDisconnect->setIcon(ImgListMain[1]);
-    act_OptionsSet = MakeAction(
-        this, "act_OptionsSet", QStringLiteral("Параметры..."), QStringLiteral("Параметры"),
-        QStringLiteral("Открытие диалогового окна для настройки параметров приложения"));
+    act_OptionsSet =
+        MakeAction(this, "act_OptionsSet", tr("Параметры..."), tr("Параметры"),
+                   tr("Открытие диалогового окна для настройки параметров приложения"));
     act_OptionsSet->setIcon(ImgListMain[2]);
-    act_UpdateChls =
-        MakeAction(this, "act_UpdateChls", QStringLiteral("Обновить"), QStringLiteral("Обновить"),
-                   QStringLiteral("Обновление параметров каналов генератора"));
+    act_UpdateChls = MakeAction(this, "act_UpdateChls", tr("Обновить"), tr("Обновить"),
+                                tr("Обновление параметров каналов генератора"));
     act_UpdateChls->setIcon(ImgListMain[3]);
-    actOnHelpContext = MakeAction(this, "actOnHelpContext", QStringLiteral("Содержание..."));
+    actOnHelpContext = MakeAction(this, "actOnHelpContext", tr("Содержание..."));
     actOnHelpContext->setShortcut(QKeySequence(Qt::Key_F1));
-    act_TzwebPage = MakeAction(this, "act_TzwebPage", QStringLiteral("Домашняя страница"));
-    actHelpContents = MakeAction(this, "actHelpContents", QStringLiteral("&Содержание"),
-                                 QStringLiteral("Help Contents"));
-    miExit = MakeAction(this, "miExit", QStringLiteral("В&ыход"));
-    miHelpAbout = MakeAction(this, "miHelpAbout", QStringLiteral("&О программе..."));
+    act_TzwebPage = MakeAction(this, "act_TzwebPage", tr("Домашняя страница"));
+    actHelpContents =
+        MakeAction(this, "actHelpContents", tr("&Содержание"), QStringLiteral("Help Contents"));
+    miExit = MakeAction(this, "miExit", tr("В&ыход"));
+    miHelpAbout = MakeAction(this, "miHelpAbout", tr("&О программе..."));
     addAction(actOnHelpContext);
 
     connect(act_GenConnect, &QAction::triggered, this,
@@ -200,8 +198,8 @@ void TfrmMain::BuildToolBar() {
     btnTzweb->setFixedSize(QvScaled(87), QvScaled(32));
     btnTzweb->setFocusPolicy(Qt::NoFocus);
     btnTzweb->setFlat(true);
-    btnTzweb->setToolTip(QStringLiteral("Домашняя страница"));
-    btnTzweb->setAccessibleName(QStringLiteral("Домашняя страница"));
+    btnTzweb->setToolTip(tr("Домашняя страница"));
+    btnTzweb->setAccessibleName(tr("Домашняя страница"));
     connect(btnTzweb, &QPushButton::clicked, this, Guarded([this](bool) { btnTzwebClick(); }));
     ToolBarMain->addWidget(btnTzweb);
     addToolBar(Qt::TopToolBarArea, ToolBarMain);
@@ -246,7 +244,7 @@ void TfrmMain::BuildChannelPanels() {
 
 void TfrmMain::BuildMenu() {
     menuBar()->setObjectName(QStringLiteral("mnuMain"));
-    miGen = menuBar()->addMenu(QStringLiteral("&Генератор"));
+    miGen = menuBar()->addMenu(tr("&Генератор"));
     miGen->setObjectName(QStringLiteral("miGen"));
     miGen->addAction(act_GenConnect);
     miGen->addAction(act_GenDisconnect);
@@ -254,13 +252,13 @@ void TfrmMain::BuildMenu() {
     miGen->addAction(act_OptionsSet);
     miGen->addSeparator();
     miGen->addAction(miExit);
-    QMenu* miChannel = menuBar()->addMenu(QStringLiteral("&Канал"));
+    QMenu* miChannel = menuBar()->addMenu(tr("&Канал"));
     miChannel->setObjectName(QStringLiteral("miChannel"));
     miChannel->addAction(frameChA->actCh_SetMode);
     miChannel->addAction(frameChB->actCh_SetMode);
     miChannel->addSeparator();
     miChannel->addAction(act_UpdateChls);
-    QMenu* miHelp = menuBar()->addMenu(QStringLiteral("&Справка"));
+    QMenu* miHelp = menuBar()->addMenu(tr("&Справка"));
     miHelp->setObjectName(QStringLiteral("miHelp"));
     miHelp->addAction(actHelpContents);
     miHelp->addSeparator();
@@ -282,21 +280,19 @@ void TfrmMain::BuildStatusBar() {
 // What the outputs do: the virtual instrument's window (menu and tool bar, only while it is the
 // device) and the preview computed from the model (menu, whatever the device).
 void TfrmMain::BuildSignalViews() {
-    act_VirtualGen = MakeAction(
-        this, "act_VirtualGen", QStringLiteral("Виртуальный генератор"),
-        QStringLiteral("Виртуальный генератор"),
-        QStringLiteral("Выходы, монитор протокола, входы и неисправности виртуального генератора"));
+    act_VirtualGen =
+        MakeAction(this, "act_VirtualGen", tr("Виртуальный генератор"), tr("Виртуальный генератор"),
+                   tr("Выходы, монитор протокола, входы и неисправности виртуального генератора"));
     act_OutputPreview = MakeAction(
-        this, "act_OutputPreview", QStringLiteral("Предпросмотр выходов"),
-        QStringLiteral("Предпросмотр выходов"),
-        QStringLiteral("Что сделают выходы при текущих настройках, расчёт без генератора"));
+        this, "act_OutputPreview", tr("Предпросмотр выходов"), tr("Предпросмотр выходов"),
+        tr("Что сделают выходы при текущих настройках, расчёт без генератора"));
     connect(act_VirtualGen, &QAction::triggered, this,
             Guarded([this](bool) { act_VirtualGenExecute(); }));
     connect(act_OutputPreview, &QAction::triggered, this,
             Guarded([this](bool) { act_OutputPreviewExecute(); }));
     connect(&DM, &TDMmain::DeviceChanged, this, &TfrmMain::act_VirtualGenUpdate);
 
-    QMenu* miView = menuBar()->addMenu(QStringLiteral("&Вид"));
+    QMenu* miView = menuBar()->addMenu(tr("&Вид"));
     miView->setObjectName(QStringLiteral("miView"));
     miView->addAction(act_VirtualGen);
     miView->addAction(act_OutputPreview);
@@ -458,9 +454,9 @@ bool TfrmMain::AskForChip() {
     }
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("dlgChooseChip"));
-    dialog.setWindowTitle(QStringLiteral("Подключение к устройству"));
-    dialog.setLabelText(QStringLiteral("Подключено несколько микросхем FTDI. Какая из них — "
-                                       "генератор? Выбор запоминается (Параметры, Устройство)."));
+    dialog.setWindowTitle(tr("Подключение к устройству"));
+    dialog.setLabelText(tr("Подключено несколько микросхем FTDI. Какая из них — "
+                           "генератор? Выбор запоминается (Параметры, Устройство)."));
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(false);
     if (dialog.exec() != QDialog::Accepted) {
@@ -482,12 +478,12 @@ bool TfrmMain::AskForChip() {
 void TfrmMain::ShowConnectionFailure(bool On) {
     TQvMessage message{.Name = QStringLiteral("msgConnection"),
                        .Icon = QMessageBox::Critical,
-                       .Title = QStringLiteral("Подключение к устройству"),
-                       .Text = QStringLiteral("Невозможно %1ключить генератор!")
-                                   .arg(On ? QStringLiteral("в") : QStringLiteral("вы"))};
+                       .Title = tr("Подключение к устройству"),
+                       .Text = On ? tr("Невозможно включить генератор!")
+                                  : tr("Невозможно выключить генератор!")};
     // The link's own words (libftdi's for USB) under the message, so that the operator sees why.
     if (const TQvGen4Link* link = QvGen.Link()) {
-        message.Informative = QString::fromStdString(link->LastErrorText());
+        message.Informative = QvModelMessageText(QString::fromStdString(link->LastErrorText()));
     }
     TQvApplication::ShowMessage(message, this);
 }
@@ -523,21 +519,20 @@ void TfrmMain::act_GenDisconnectUpdate() {
 
 void TfrmMain::UpdateDeviceStatus() {
     lblDevice->setText(
-        QStringLiteral("Устройство: %1, %2")
+        tr("Устройство: %1, %2")
             .arg(QCoreApplication::translate("QvDevices", QvDeviceRow(DM.Device()).Caption),
-                 QvGen.Active() ? QStringLiteral("подключено")
-                 : DM.WaitingForInstrument()
-                     ? QStringLiteral("связь потеряна, ожидание генератора…")
-                     : QStringLiteral("нет подключения")));
+                 QvGen.Active() ? tr("подключено")
+                 : DM.WaitingForInstrument() ? tr("связь потеряна, ожидание генератора…")
+                                             : tr("нет подключения")));
 }
 
 void TfrmMain::ShowInstrumentLost(const QString& Reason) {
     TQvApplication::ShowMessage(
         {.Name = QStringLiteral("msgInstrumentLost"),
          .Icon = QMessageBox::Warning,
-         .Title = QStringLiteral("Подключение к устройству"),
-         .Text = QStringLiteral("Связь с генератором потеряна. Программа подключится к нему "
-                                "снова, как только он появится."),
+         .Title = tr("Подключение к устройству"),
+         .Text = tr("Связь с генератором потеряна. Программа подключится к нему "
+                    "снова, как только он появится."),
          .Informative = Reason},
         this);
 }
@@ -559,8 +554,12 @@ void TfrmMain::QuitBySignal() {
         DM.SetGenActive(false);
         if (QvGen.Active()) {
             const TQvGen4Link* link = QvGen.Link();
-            throw EQvGen4Error(std::string("Невозможно выключить генератор!") +
-                               (link ? " " + link->LastErrorText() : std::string()));
+            QString text = tr("Невозможно выключить генератор!");
+            if (link) {
+                text += QLatin1Char(' ') +
+                        QvModelMessageText(QString::fromStdString(link->LastErrorText()));
+            }
+            throw EQvGen4Error(text.toStdString());
         }
     });
     close();
@@ -650,16 +649,14 @@ void TfrmMain::AskOverModulation(TQvGen4ChNames Ch, double Amplitude) {
     declined.reset();
     const bool tuning = channel.Mode() == QGMdC_tuning;
     // The question names the modulation whose swing overflows.
-    const QString caption = tuning ? QStringLiteral("Ручная подстройка")
-                            : channel.Mode() == QGMdC_IntModulation
-                                ? QStringLiteral("Внутренняя модуляция")
-                                : QStringLiteral("Внешняя модуляция");
+    const QString caption = tuning ? tr("Ручная подстройка")
+                            : channel.Mode() == QGMdC_IntModulation ? tr("Внутренняя модуляция")
+                                                                    : tr("Внешняя модуляция");
     // Both channels may overflow at once: the first line names the one meant.
-    const QString text =
-        QStringLiteral("Канал %1.\n").arg(QChar::fromLatin1(Ch == QGCN_A ? 'A' : 'B')) +
-        (tuning ? QStringLiteral("Возможно переполнение регистра амплитуды.")
-                : QStringLiteral("Обнаружено наличие перемодуляции.")) +
-        QStringLiteral("\nИсправить уровень сигнала?");
+    const QString text = tr("Канал %1.\n").arg(QChar::fromLatin1(Ch == QGCN_A ? 'A' : 'B')) +
+                         (tuning ? tr("Возможно переполнение регистра амплитуды.")
+                                 : tr("Обнаружено наличие перемодуляции.")) +
+                         tr("\nИсправить уровень сигнала?");
     const TQvMessage question{.Name = QStringLiteral("msgOverModulation"),
                               .Title = caption,
                               .Text = text,
@@ -715,19 +712,18 @@ void TfrmMain::keyPressEvent(QKeyEvent* Event) {
 // "Открыть настройки…", "Сохранить настройки…" and the recent files in the "Генератор" menu,
 // before its options; files dropped on the window open too.
 void TfrmMain::BuildSetUpFiles() {
-    act_SetUpOpen = MakeAction(this, "act_SetUpOpen", QStringLiteral("Открыть настройки…"),
-                               QStringLiteral("Открыть настройки"),
-                               QStringLiteral("Открытие файла настроек генератора"));
+    act_SetUpOpen = MakeAction(this, "act_SetUpOpen", tr("Открыть настройки…"),
+                               tr("Открыть настройки"), tr("Открытие файла настроек генератора"));
     act_SetUpOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    act_SetUpSave = MakeAction(this, "act_SetUpSave", QStringLiteral("Сохранить настройки…"),
-                               QStringLiteral("Сохранить настройки"),
-                               QStringLiteral("Сохранение настроек генератора в файл"));
+    act_SetUpSave =
+        MakeAction(this, "act_SetUpSave", tr("Сохранить настройки…"), tr("Сохранить настройки"),
+                   tr("Сохранение настроек генератора в файл"));
     act_SetUpSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(act_SetUpOpen, &QAction::triggered, this,
             Guarded([this](bool) { act_SetUpOpenExecute(); }));
     connect(act_SetUpSave, &QAction::triggered, this,
             Guarded([this](bool) { act_SetUpSaveExecute(); }));
-    miRecentFiles = new QMenu(QStringLiteral("Последние файлы"), this);
+    miRecentFiles = new QMenu(tr("Последние файлы"), this);
     miRecentFiles->setObjectName(QStringLiteral("miRecentFiles"));
 
     QAction* before = act_OptionsSet;
@@ -756,11 +752,9 @@ void TfrmMain::BuildSetUpFiles() {
 }
 
 QString TfrmMain::AskSetUpFile(bool Save) {
-    QFileDialog dlg(this, Save ? QStringLiteral("Сохранить настройки")
-                               : QStringLiteral("Открыть настройки"));
+    QFileDialog dlg(this, Save ? tr("Сохранить настройки") : tr("Открыть настройки"));
     dlg.setObjectName(QStringLiteral("dlgSetUpFile"));
-    dlg.setNameFilters(
-        {QStringLiteral("Настройки генератора (*.qvg)"), QStringLiteral("Все файлы (*)")});
+    dlg.setNameFilters({tr("Настройки генератора (*.qvg)"), tr("Все файлы (*)")});
     dlg.setDefaultSuffix(QStringLiteral("qvg"));
     dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -798,20 +792,20 @@ bool TfrmMain::SaveSetUp(const QString& Path) {
 }
 
 void TfrmMain::UpdateTitle() {
-    setWindowTitle(FSetUps.Title(QString::fromUtf8(TQvApplication::Title)));
+    setWindowTitle(FSetUps.Title(TQvApplication::TitleText()));
 }
 
 bool TfrmMain::AskToSaveSetUp() {
     if (!FSetUps.MustAsk()) {
         return true;
     }
-    const TQvMessage question{
-        .Name = QStringLiteral("msgSaveSetUp"),
-        .Icon = QMessageBox::Question,
-        .Title = QString::fromUtf8(TQvApplication::Title),
-        .Text = QStringLiteral("Настройки изменены. Сохранить их в файле «%1»?")
-                    .arg(QFileInfo(FSetUps.File()).fileName()),
-        .Buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
+    const TQvMessage question{.Name = QStringLiteral("msgSaveSetUp"),
+                              .Icon = QMessageBox::Question,
+                              .Title = TQvApplication::TitleText(),
+                              .Text = tr("Настройки изменены. Сохранить их в файле «%1»?")
+                                          .arg(QFileInfo(FSetUps.File()).fileName()),
+                              .Buttons =
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel};
     const QMessageBox::StandardButton answer = TQvApplication::ShowMessage(question, this);
     bool mayClose = false;
     QvGuard([&] {

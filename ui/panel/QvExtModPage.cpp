@@ -19,7 +19,7 @@ TQvExtModPage::TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
     cmbBox_ExtModBy = new QComboBox;
     cmbBox_ExtModBy->setObjectName(QStringLiteral("cmbBox_ExtModBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
-        cmbBox_ExtModBy->addItem(QString::fromUtf8(QvParamCaptions(type).Name));
+        cmbBox_ExtModBy->addItem(QvScaleText(QvParamCaptions(type).Name));
     }
     cmbBox_ExtModBy->setCurrentIndex(0);
     connect(cmbBox_ExtModBy, &QComboBox::currentIndexChanged, this,
@@ -33,13 +33,12 @@ TQvExtModPage::TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
 
     // The captions are longer than the panel is wide: each breaks into two lines; screen readers
     // get them whole.
-    chBox_ExtModA12 = new QCheckBox(QStringLiteral("Модуляция суммой сигналов\nсо входов 1 и 2"));
+    chBox_ExtModA12 = new QCheckBox(tr("Модуляция суммой сигналов\nсо входов 1 и 2"));
     chBox_ExtModA12->setObjectName(QStringLiteral("chBox_ExtModA12"));
-    chBox_ExtModA12->setAccessibleName(QStringLiteral("Модуляция суммой сигналов со входов 1 и 2"));
-    chBox_ExtModAB1 = new QCheckBox(QStringLiteral("Модуляция с внешнего входа 1\nканалов A и B"));
+    chBox_ExtModA12->setAccessibleName(tr("Модуляция суммой сигналов со входов 1 и 2"));
+    chBox_ExtModAB1 = new QCheckBox(tr("Модуляция с внешнего входа 1\nканалов A и B"));
     chBox_ExtModAB1->setObjectName(QStringLiteral("chBox_ExtModAB1"));
-    chBox_ExtModAB1->setAccessibleName(
-        QStringLiteral("Модуляция с внешнего входа 1 каналов A и B"));
+    chBox_ExtModAB1->setAccessibleName(tr("Модуляция с внешнего входа 1 каналов A и B"));
     cmbBox_ExtModScale2 = new QComboBox;
     cmbBox_ExtModScale2->setObjectName(QStringLiteral("cmbBox_ExtModScale2"));
     connect(cmbBox_ExtModScale2, &QComboBox::currentIndexChanged, this,
@@ -52,12 +51,12 @@ TQvExtModPage::TQvExtModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
     auto* box = new QGroupBox(Caption());
     box->setObjectName(QStringLiteral("grBox_ExtMod"));
     auto* grid = MakePageGrid(box);
-    AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");
-    lblExtMod_ParamDeep = AddPageField(grid, 1, QStringLiteral("Глубина модуляции"),
-                                       cmbBox_ExtModScale, "lblExtMod_ParamDeep");
+    AddPageField(grid, 0, tr("Модулируемый параметр"), cmbBox_ExtModBy, "lblExtModBy");
+    lblExtMod_ParamDeep =
+        AddPageField(grid, 1, tr("Глубина модуляции"), cmbBox_ExtModScale, "lblExtMod_ParamDeep");
     grid->addWidget(chBox_ExtModA12, 2, 0, 1, 3);
-    lblExtMod_Input2Deep = AddPageField(grid, 3, QStringLiteral("Глубина, вход 2"),
-                                        cmbBox_ExtModScale2, "lblExtMod_Input2Deep");
+    lblExtMod_Input2Deep =
+        AddPageField(grid, 3, tr("Глубина, вход 2"), cmbBox_ExtModScale2, "lblExtMod_Input2Deep");
     grid->addWidget(chBox_ExtModAB1, 4, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(5, 1);
@@ -108,8 +107,7 @@ void TQvExtModPage::cmbBox_ExtModByPropertiesChange() {
     }
     FillScaleItems(cmbBox_ExtModScale, parameter);
     if (parameter >= 0 && parameter < static_cast<int>(std::size(QvScaleParams))) {
-        lblExtMod_ParamDeep->setText(
-            QString::fromUtf8(QvParamCaptions(QvScaleParams[parameter]).Depth));
+        lblExtMod_ParamDeep->setText(QvScaleText(QvParamCaptions(QvScaleParams[parameter]).Depth));
         cmbBox_ExtModScale->setAccessibleName(lblExtMod_ParamDeep->text());
     }
 }

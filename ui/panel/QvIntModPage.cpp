@@ -63,7 +63,7 @@ TQvIntModPage::TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
     cmbBox_IntModBy = new QComboBox;
     cmbBox_IntModBy->setObjectName(QStringLiteral("cmbBox_IntModBy"));
     for (TQvGen4AFPModes type : {QGAFPms_freq, QGAFPms_phase, QGAFPms_ampl}) {
-        cmbBox_IntModBy->addItem(QString::fromUtf8(QvParamCaptions(type).Name));
+        cmbBox_IntModBy->addItem(QvScaleText(QvParamCaptions(type).Name));
     }
     cmbBox_IntModBy->setCurrentIndex(ItemFreq);
     connect(cmbBox_IntModBy, &QComboBox::currentIndexChanged, this,
@@ -71,13 +71,12 @@ TQvIntModPage::TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
 
     cmbBox_IntModFunc = new QComboBox;
     cmbBox_IntModFunc->setObjectName(QStringLiteral("cmbBox_IntModFunc"));
-    cmbBox_IntModFunc->addItems(
-        {QStringLiteral("Синус"), QStringLiteral("Треугольник"), QStringLiteral("Прямоугольник")});
+    cmbBox_IntModFunc->addItems({tr("Синус"), tr("Треугольник"), tr("Прямоугольник")});
     cmbBox_IntModFunc->setCurrentIndex(ItemSine);
     connect(cmbBox_IntModFunc, &QComboBox::currentIndexChanged, this,
             Guarded([this](int) { cmbBox_IntModFuncPropertiesChange(); }));
 
-    chBox_IntModDuplexAB = new QCheckBox(QStringLiteral("Одинаковая модуляция каналов A и B"));
+    chBox_IntModDuplexAB = new QCheckBox(tr("Одинаковая модуляция каналов A и B"));
     chBox_IntModDuplexAB->setObjectName(QStringLiteral("chBox_IntModDuplexAB"));
     connect(chBox_IntModDuplexAB, &QCheckBox::toggled, this,
             Guarded([this](bool) { chBox_IntModDuplexABPropertiesChange(); }));
@@ -92,10 +91,10 @@ TQvIntModPage::TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
     edtIntMod_RdsCntMin =
         MakeMaskedEdit("edtIntMod_RdsCntMin", TQvMask::RdsCnt, QStringLiteral("32"));
 
-    rdBtnIntMod_ramMK = new QRadioButton(QStringLiteral("ОЗУ МК"));
+    rdBtnIntMod_ramMK = new QRadioButton(tr("ОЗУ МК"));
     rdBtnIntMod_ramMK->setObjectName(QStringLiteral("rdBtnIntMod_ramMK"));
     rdBtnIntMod_ramMK->setChecked(true);
-    rdBtnIntMod_ramDDS = new QRadioButton(QStringLiteral("ОЗУ ЦВС"));
+    rdBtnIntMod_ramDDS = new QRadioButton(tr("ОЗУ ЦВС"));
     rdBtnIntMod_ramDDS->setObjectName(QStringLiteral("rdBtnIntMod_ramDDS"));
     for (QRadioButton* button : {rdBtnIntMod_ramMK, rdBtnIntMod_ramDDS}) {
         connect(button, &QRadioButton::toggled, this, Guarded([this, button](bool checked) {
@@ -115,30 +114,28 @@ TQvIntModPage::TQvIntModPage(TQvPageContext& Context, const TQvPageInfo& Info, Q
     // Top to bottom in the order the operator sets things up; the optional rows (coefficient,
     // duplex option, minimum count) take no room while hidden, so the page fits the panel.
     auto* grid = MakePageGrid(box);
-    AddPageField(grid, 0, QStringLiteral("Модулируемый параметр"), cmbBox_IntModBy, "lblIntModBy");
-    AddPageField(grid, 1, QStringLiteral("Модулирующий сигнал"), cmbBox_IntModFunc,
-                 "lblIntModFunc");
-    lblIntMod_OffDuty = AddPageField(grid, 2, QStringLiteral("Коэффициент"), edtIntMod_OffDuty,
-                                     "lblIntMod_OffDuty");
-    AddPageField(grid, 3, QStringLiteral("Частота модуляции"), edt_IntModFm, "lblIntModFm",
-                 QStringLiteral("кГц"));
+    AddPageField(grid, 0, tr("Модулируемый параметр"), cmbBox_IntModBy, "lblIntModBy");
+    AddPageField(grid, 1, tr("Модулирующий сигнал"), cmbBox_IntModFunc, "lblIntModFunc");
+    lblIntMod_OffDuty =
+        AddPageField(grid, 2, tr("Коэффициент"), edtIntMod_OffDuty, "lblIntMod_OffDuty");
+    AddPageField(grid, 3, tr("Частота модуляции"), edt_IntModFm, "lblIntModFm", tr("кГц"));
     lblIntMod_ParamDeep = AddPageField(grid, 4, QString(), edtIntMod_DeepParam,
                                        "lblIntMod_ParamDeep", QString(), "lblIntMod_ParamDeepDim");
     lblIntMod_ParamDeepDim = box->findChild<QLabel*>(QStringLiteral("lblIntMod_ParamDeepDim"));
     grid->addWidget(chBox_IntModDuplexAB, 5, 0, 1, 3);
 
-    grBox_IntModRds = new QGroupBox(QStringLiteral("Отсчеты"));
+    grBox_IntModRds = new QGroupBox(tr("Отсчеты"));
     grBox_IntModRds->setObjectName(QStringLiteral("grBox_IntModRds"));
     auto* rds = new QGridLayout(grBox_IntModRds);
     rds->setContentsMargins(6, 0, 6, 2);
     rds->setVerticalSpacing(2);
     rds->addWidget(rdBtnIntMod_ramMK, 0, 0);
     rds->addWidget(rdBtnIntMod_ramDDS, 0, 1, 1, 3);
-    auto* used = new QLabel(QStringLiteral("Использовано"));
+    auto* used = new QLabel(tr("Использовано"));
     used->setObjectName(QStringLiteral("lblIntMod_RdsUsed"));
     rds->addWidget(used, 1, 0);
     rds->addWidget(lblIntMod_RdsCnt, 1, 1);
-    lblIntMod_RdsCntMin = new QLabel(QStringLiteral("Минимум"));
+    lblIntMod_RdsCntMin = new QLabel(tr("Минимум"));
     lblIntMod_RdsCntMin->setObjectName(QStringLiteral("lblIntMod_RdsCntMin"));
     lblIntMod_RdsCntMin->setBuddy(edtIntMod_RdsCntMin);
     edtIntMod_RdsCntMin->setAccessibleName(lblIntMod_RdsCntMin->text());
@@ -178,8 +175,8 @@ void TQvIntModPage::InitPage() {
 
 void TQvIntModPage::ShowDepthCaptions(TQvGen4AFPModes Kind) {
     const TQvParamCaptions& c = QvParamCaptions(Kind);
-    lblIntMod_ParamDeep->setText(QString::fromUtf8(c.Depth));
-    lblIntMod_ParamDeepDim->setText(QString::fromUtf8(c.Unit));
+    lblIntMod_ParamDeep->setText(QvScaleText(c.Depth));
+    lblIntMod_ParamDeepDim->setText(QvScaleText(c.Unit));
     edtIntMod_DeepParam->setAccessibleName(lblIntMod_ParamDeep->text());
 }
 
@@ -205,9 +202,9 @@ void TQvIntModPage::ShowShapeRow() {
     lblIntMod_OffDuty->setVisible(item > ItemSine);
     edtIntMod_OffDuty->setVisible(item > ItemSine);
     if (item == ItemTriangle) {
-        lblIntMod_OffDuty->setText(QStringLiteral("Коэффициент"));
+        lblIntMod_OffDuty->setText(tr("Коэффициент"));
     } else if (item == ItemRectangle) {
-        lblIntMod_OffDuty->setText(QStringLiteral("Скважность"));
+        lblIntMod_OffDuty->setText(tr("Скважность"));
     }
     edtIntMod_OffDuty->setAccessibleName(lblIntMod_OffDuty->text());
 }
@@ -220,7 +217,7 @@ void TQvIntModPage::rdBtnIntMod_ramXXXClick(QRadioButton* Sender) {
     const bool mcu = Sender == rdBtnIntMod_ramMK;
     if (mcu) {
         if (cmbBox_IntModBy->count() == 2) {
-            cmbBox_IntModBy->addItem(QString::fromUtf8(QvParamCaptions(QGAFPms_ampl).Name));
+            cmbBox_IntModBy->addItem(QvScaleText(QvParamCaptions(QGAFPms_ampl).Name));
         }
     } else if (cmbBox_IntModBy->count() == 3) {
         // The synthesizer memory modulates no amplitude: the frequency takes its place, shown
@@ -272,11 +269,12 @@ TQvAllowedRange DepthAllowed(const QLabel* Label, TQvGen4AFPModes Kind, double F
     const double max = Kind == QGAFPms_freq    ? FreqMaxHz / 1000
                        : Kind == QGAFPms_phase ? PhaseMax
                                                : TQvGen4IntModulation::DEVIAT_AMPL_MAX;
-    return {Label->text(), QString::fromUtf8(c.Unit), 0, max};
+    return {Label->text(), QvScaleText(c.Unit), 0, max};
 }
 
 TQvAllowedRange FmAllowed(double MinHz, double MaxHz) {
-    return {QStringLiteral("Частота модуляции"), QStringLiteral("кГц"), MinHz / 1000, MaxHz / 1000};
+    return {TQvIntModPage::tr("Частота модуляции"), TQvIntModPage::tr("кГц"), MinHz / 1000,
+            MaxHz / 1000};
 }
 
 } // namespace
@@ -398,8 +396,7 @@ void TQvIntModPage::ShowFollowing(const TQvGen4IntModulation& Mod) {
     // Shown, not chosen: the drop-downs' reactions would write this channel.
     const QSignalBlocker byBlocker(cmbBox_IntModBy);
     const QSignalBlocker funcBlocker(cmbBox_IntModFunc);
-    const int byItem =
-        cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(Mod.Type()).Name));
+    const int byItem = cmbBox_IntModBy->findText(QvScaleText(QvParamCaptions(Mod.Type()).Name));
     if (byItem >= 0) {
         cmbBox_IntModBy->setCurrentIndex(byItem);
     }
@@ -455,7 +452,7 @@ void TQvIntModPage::ShowChannel(TQvGen4ModesCommon Mode) {
     const TMathFuncsTypes func =
         synthMemory ? ch.DDSMod.MathFuncType() : ch.IntModulation.MathFuncType();
     (synthMemory ? rdBtnIntMod_ramDDS : rdBtnIntMod_ramMK)->setChecked(true);
-    const int byItem = cmbBox_IntModBy->findText(QString::fromUtf8(QvParamCaptions(type).Name));
+    const int byItem = cmbBox_IntModBy->findText(QvScaleText(QvParamCaptions(type).Name));
     if (byItem >= 0) {
         cmbBox_IntModBy->setCurrentIndex(byItem);
     }

@@ -6,6 +6,7 @@
 #include "QvRoutines.h"
 #include "QvSweepDiagram.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,16 +24,28 @@ struct TTimeField {
 };
 
 constexpr std::array<TTimeField, 4> TimeInfo{{
-    {"edtLFM_incT0", "Время нарастания", &TQvGen4LFM::Tinc0, &TQvGen4LFM::SetTinc0},
-    {"edtLFM_incT1", "Время на верхней частоте", &TQvGen4LFM::Tinc1, &TQvGen4LFM::SetTinc1},
-    {"edtLFM_decT0", "Время спада", &TQvGen4LFM::Tdec0, &TQvGen4LFM::SetTdec0},
-    {"edtLFM_decT1", "Время на нижней частоте", &TQvGen4LFM::Tdec1, &TQvGen4LFM::SetTdec1},
+    {"edtLFM_incT0", QT_TRANSLATE_NOOP("TQvLFMPage", "Время нарастания"), &TQvGen4LFM::Tinc0,
+     &TQvGen4LFM::SetTinc0},
+    {"edtLFM_incT1", QT_TRANSLATE_NOOP("TQvLFMPage", "Время на верхней частоте"),
+     &TQvGen4LFM::Tinc1, &TQvGen4LFM::SetTinc1},
+    {"edtLFM_decT0", QT_TRANSLATE_NOOP("TQvLFMPage", "Время спада"), &TQvGen4LFM::Tdec0,
+     &TQvGen4LFM::SetTdec0},
+    {"edtLFM_decT1", QT_TRANSLATE_NOOP("TQvLFMPage", "Время на нижней частоте"), &TQvGen4LFM::Tdec1,
+     &TQvGen4LFM::SetTdec1},
 }};
 
-const QString TopCaption = QStringLiteral("Верхняя частота");
-const QString BottomCaption = QStringLiteral("Нижняя частота");
-const QString MHz = QStringLiteral("МГц");
-const QString Ms = QStringLiteral("мс");
+QString TopCaption() {
+    return TQvLFMPage::tr("Верхняя частота");
+}
+QString BottomCaption() {
+    return TQvLFMPage::tr("Нижняя частота");
+}
+QString MHz() {
+    return TQvLFMPage::tr("МГц");
+}
+QString Ms() {
+    return TQvLFMPage::tr("мс");
+}
 
 // A field placed on the diagram has no label beside it: its name says which level or segment it
 // is, for the screen reader and in its tool tip.
@@ -51,14 +64,15 @@ TQvLFMPage::TQvLFMPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget
     grBox_LFMm = new QGroupBox(Caption());
     grBox_LFMm->setObjectName(QStringLiteral("grBox_LFMm"));
 
-    edtLFM_freqTop =
-        DiagramField("edtLFM_freqTop", TQvMask::FreqInMHz, QStringLiteral("2"), TopCaption, MHz);
-    edtLFM_freqBot =
-        DiagramField("edtLFM_freqBot", TQvMask::FreqInMHz, QStringLiteral("1"), BottomCaption, MHz);
+    edtLFM_freqTop = DiagramField("edtLFM_freqTop", TQvMask::FreqInMHz, QStringLiteral("2"),
+                                  TopCaption(), MHz());
+    edtLFM_freqBot = DiagramField("edtLFM_freqBot", TQvMask::FreqInMHz, QStringLiteral("1"),
+                                  BottomCaption(), MHz());
     std::array<QLineEdit*, 4> times{};
     for (std::size_t i = 0; i < TimeInfo.size(); ++i) {
-        times[i] = DiagramField(TimeInfo[i].Name, TQvMask::TimeInMilliSec, QStringLiteral("1"),
-                                QString::fromUtf8(TimeInfo[i].Caption), Ms);
+        times[i] =
+            DiagramField(TimeInfo[i].Name, TQvMask::TimeInMilliSec, QStringLiteral("1"),
+                         QCoreApplication::translate("TQvLFMPage", TimeInfo[i].Caption), Ms());
     }
     edtLFM_incT0 = times[0];
     edtLFM_incT1 = times[1];
@@ -76,10 +90,10 @@ TQvLFMPage::TQvLFMPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget
     panelLayout->addWidget(Image1);
 
     // The axis captions double as the labels of the first field of each axis.
-    Label1 = new QLabel(QStringLiteral("F, МГц"));
+    Label1 = new QLabel(tr("F, МГц"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(edtLFM_freqTop);
-    Label2 = new QLabel(QStringLiteral("T, мс"));
+    Label2 = new QLabel(tr("T, мс"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setBuddy(edtLFM_incT0);
 
@@ -132,7 +146,8 @@ void TQvLFMPage::WriteSweepRange(TQvPageContext& Context, TQvGen4Channel& Channe
     TQvGen4LFM& lfm = Channel.LFM;
     // The upper frequency goes from the carrier to the top of the channel's range.
     const auto topAllowed = [&Channel] {
-        return TQvAllowedRange{TopCaption, MHz, TQvGen4::Conv_Value(Channel.Frequency(), 1, 1000),
+        return TQvAllowedRange{TopCaption(), MHz(),
+                               TQvGen4::Conv_Value(Channel.Frequency(), 1, 1000),
                                TQvGen4::Conv_Value(TQvGen4Channel::FREQUENCY_TOP, 1, 1000)};
     };
     const auto writeTop = [&] {
@@ -142,7 +157,7 @@ void TQvLFMPage::WriteSweepRange(TQvPageContext& Context, TQvGen4Channel& Channe
     };
     const auto writeBottom = [&] {
         TQvAllowedRange allowed = Context.FreqAllowed();
-        allowed.Caption = BottomCaption;
+        allowed.Caption = BottomCaption();
         Context.WriteChecked(
             allowed, Bottom, [&Channel](double v) { Channel.Set_sinFrequency(v); },
             [&Channel] { return Channel.Frequency(); });
@@ -172,7 +187,7 @@ void TQvLFMPage::PrepareLFM() {
     for (std::size_t i = 0; i < TimeInfo.size(); ++i) {
         const TTimeField& f = TimeInfo[i];
         const TQvGen4Param& time = QvGen4Param("ChA.LFM.Tinc0"); // µs, as the other three
-        const TQvAllowedRange allowed{QString::fromUtf8(f.Caption), Ms,
+        const TQvAllowedRange allowed{QCoreApplication::translate("TQvLFMPage", f.Caption), Ms(),
                                       TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
                                       TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
         const std::int32_t value = WholeUnits(TQvGen4::Conv_Value(FieldFloat(*fields[i]), 1000, 1));

@@ -34,10 +34,9 @@ TQvLFMdPage::TQvLFMdPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidg
     // be a number.
     NormaliseDecimalSeparator(*edtLFM_freqDelta);
     auto* row = new QGridLayout;
-    Label3 = AddLabelledField(*row, 0, QStringLiteral("ΔF"), edtLFM_freqDelta,
-                              QStringLiteral("МГц"), "Label3");
-    edtLFM_freqDelta->setAccessibleName(QStringLiteral("ΔF, МГц"));
-    edtLFM_freqDelta->setToolTip(QStringLiteral("Сдвиг частоты канала B относительно канала A"));
+    Label3 = AddLabelledField(*row, 0, QStringLiteral("ΔF"), edtLFM_freqDelta, tr("МГц"), "Label3");
+    edtLFM_freqDelta->setAccessibleName(tr("ΔF, МГц"));
+    edtLFM_freqDelta->setToolTip(tr("Сдвиг частоты канала B относительно канала A"));
     row->setColumnStretch(3, 1);
 
     auto* box = new QVBoxLayout(grBox_LFMd);

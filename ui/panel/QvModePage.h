@@ -12,6 +12,7 @@
 #include "QvHelpContext.h"
 #include "QvPanelFields.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class TQvGen4Channel;
@@ -103,7 +104,7 @@ public:
     TPage Index() const { return FInfo.Index; }
     // The selector item that shows the page.
     TModeItem ModeItem() const { return FInfo.Item; }
-    QString Caption() const { return QString::fromUtf8(FInfo.Caption); }
+    QString Caption() const { return QCoreApplication::translate("TframeCh", FInfo.Caption); }
     TQvHelpContext HelpContext() const { return FInfo.HelpContext; }
 
     // Once, when the panel has built its pages: the page's handlers run, so that captions and

@@ -4,6 +4,7 @@
 #include "QvRoutines.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,9 +84,11 @@ int FieldInt(const QLineEdit& Field) {
 QString TQvAllowedRange::Notice() const {
     // A count or a ratio has no unit: then the text ends with the number.
     if (!HasMin) {
-        return QStringLiteral("%1: не выше %2 %3").arg(Caption, FloatToStr(Max), Unit).trimmed();
+        return QCoreApplication::translate("TQvAllowedRange", "%1: не выше %2 %3")
+            .arg(Caption, FloatToStr(Max), Unit)
+            .trimmed();
     }
-    return QStringLiteral("%1: допустимо от %2 до %3 %4")
+    return QCoreApplication::translate("TQvAllowedRange", "%1: допустимо от %2 до %3 %4")
         .arg(Caption, FloatToStr(Min), FloatToStr(Max), Unit)
         .trimmed();
 }

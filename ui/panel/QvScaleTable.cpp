@@ -1,6 +1,7 @@
 #include "QvScaleTable.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -9,29 +10,34 @@
 namespace {
 
 constexpr std::array<TQvScaleItem, 3> AmplItems{{
-    {"±12,5%", 18},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±12,5%"), 18},
     {"±25%", 19},
     {"±50%", 20},
 }};
 constexpr std::array<TQvScaleItem, 5> PhaseItems{{
-    {"±5,5°", 15},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±5,5°"), 15},
     {"±11°", 16},
-    {"±22,5°", 17},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±22,5°"), 17},
     {"±45°", 18},
     {"±90°", 19},
 }};
 constexpr std::array<TQvScaleItem, 6> FreqItems{{
-    {"±92 Гц", 1},
-    {"±750 Гц", 4},
-    {"±6 кГц", 7},
-    {"±48 кГц", 10},
-    {"±190 кГц", 12},
-    {"±750 кГц", 14},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±92 Гц"), 1},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±750 Гц"), 4},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±6 кГц"), 7},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±48 кГц"), 10},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±190 кГц"), 12},
+    {QT_TRANSLATE_NOOP("QvScaleTable", "±750 кГц"), 14},
 }};
 
-constexpr TQvParamCaptions FreqCaptions{"Частота", "Девиация частоты", "кГц"};
-constexpr TQvParamCaptions AmplCaptions{"Амплитуда", "Глубина модуляции", "%"};
-constexpr TQvParamCaptions PhaseCaptions{"Фаза", "Девиация фазы", "°"};
+constexpr TQvParamCaptions FreqCaptions{QT_TRANSLATE_NOOP("QvScaleTable", "Частота"),
+                                        QT_TRANSLATE_NOOP("QvScaleTable", "Девиация частоты"),
+                                        QT_TRANSLATE_NOOP("QvScaleTable", "кГц")};
+constexpr TQvParamCaptions AmplCaptions{QT_TRANSLATE_NOOP("QvScaleTable", "Амплитуда"),
+                                        QT_TRANSLATE_NOOP("QvScaleTable", "Глубина модуляции"),
+                                        "%"};
+constexpr TQvParamCaptions PhaseCaptions{QT_TRANSLATE_NOOP("QvScaleTable", "Фаза"),
+                                         QT_TRANSLATE_NOOP("QvScaleTable", "Девиация фазы"), "°"};
 
 } // namespace
 
@@ -80,7 +86,7 @@ void FillScaleItems(QComboBox* Box, int Parameter) {
         const QSignalBlocker quiet(Box);
         Box->clear();
         for (const TQvScaleItem& item : QvScaleItemsOf(Parameter)) {
-            Box->addItem(QString::fromUtf8(item.Caption));
+            Box->addItem(QvScaleText(item.Caption));
         }
         Box->setCurrentIndex(-1);
     }
@@ -101,4 +107,8 @@ void ShowScaleChoice(QComboBox& By, QComboBox& Scale, TQvGen4AFPModes Type, std:
             break;
         }
     }
+}
+
+QString QvScaleText(const char* Text) {
+    return QCoreApplication::translate("QvScaleTable", Text);
 }

@@ -5,6 +5,8 @@
 
 #include "QvGen4Types.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <span>
 
@@ -37,6 +39,8 @@ std::span<const TQvScaleItem> QvScaleItemsOf(int Parameter);
 std::int32_t QvScaleCode(int Parameter, int Item);
 
 const TQvParamCaptions& QvParamCaptions(TQvGen4AFPModes Type);
+// A text of these tables in the program's language.
+QString QvScaleText(const char* Text);
 
 // Refills a range drop-down with the items of parameter item Parameter and selects the first,
 // which starts the box's change reaction (a write pass) once; emptying and filling start nothing.

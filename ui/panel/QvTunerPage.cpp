@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +21,7 @@ TQvTunerPage::TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWi
     cmbBox_TunerBy = new QComboBox;
     cmbBox_TunerBy->setObjectName(QStringLiteral("cmbBox_TunerBy"));
     for (TQvGen4AFPModes type : QvScaleParams) {
-        cmbBox_TunerBy->addItem(QString::fromUtf8(QvParamCaptions(type).Name));
+        cmbBox_TunerBy->addItem(QvScaleText(QvParamCaptions(type).Name));
     }
     cmbBox_TunerBy->setCurrentIndex(0);
     connect(cmbBox_TunerBy, &QComboBox::currentIndexChanged, this,
@@ -33,7 +34,7 @@ TQvTunerPage::TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWi
     connect(cmbBox_TunerScale, &QComboBox::currentIndexChanged, this,
             Guarded([this](int) { FContext.UpdateChannel(); }));
 
-    lblADCparam = new QLabel(QString::fromUtf8(QvParamCaptions(QGAFPms_ampl).Name));
+    lblADCparam = new QLabel(QvScaleText(QvParamCaptions(QGAFPms_ampl).Name));
     lblADCparam->setObjectName(QStringLiteral("lblADCparam"));
     edtADCvalue = new QLineEdit;
     edtADCvalue->setObjectName(QStringLiteral("edtADCvalue"));
@@ -45,8 +46,8 @@ TQvTunerPage::TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWi
     actADCvalueButton = edtADCvalue->addAction(QvIcon(QStringLiteral(":/icons/to_carrier.png")),
                                                QLineEdit::TrailingPosition);
     actADCvalueButton->setObjectName(QStringLiteral("actADCvalueButton"));
-    actADCvalueButton->setText(QStringLiteral("В несущую"));
-    actADCvalueButton->setToolTip(QStringLiteral("Сделать показание значением несущей"));
+    actADCvalueButton->setText(tr("В несущую"));
+    actADCvalueButton->setToolTip(tr("Сделать показание значением несущей"));
     // The button of a line edit takes no focus; Space in the field reaches it from the keyboard.
     actADCvalueButton->setShortcut(QKeySequence(Qt::Key_Space));
     actADCvalueButton->setShortcutContext(Qt::WidgetShortcut);
@@ -56,8 +57,8 @@ TQvTunerPage::TQvTunerPage(TQvPageContext& Context, const TQvPageInfo& Info, QWi
     auto* box = new QGroupBox(Caption());
     box->setObjectName(QStringLiteral("grBox_Tuner"));
     auto* grid = MakePageGrid(box);
-    AddPageField(grid, 0, QStringLiteral("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
-    AddPageField(grid, 1, QStringLiteral("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
+    AddPageField(grid, 0, tr("Подстраиваемый параметр"), cmbBox_TunerBy, "lblTunerBy");
+    AddPageField(grid, 1, tr("Глубина подстройки"), cmbBox_TunerScale, "lblTunerScale");
     // The reading on a line of its own, under its caption: the whole width of the page holds the
     // longest one (a frequency in Hz near the top of the range) beside the button at any font.
     grid->addWidget(lblADCparam, 2, 0, 1, 3);
@@ -89,7 +90,7 @@ void TQvTunerPage::ApplyTunerParams() {
     }
     const TQvGen4AFPModes type = QvScaleParams[parameter];
     tuner.SetType(type);
-    lblADCparam->setText(QString::fromUtf8(QvParamCaptions(type).Name));
+    lblADCparam->setText(QvScaleText(QvParamCaptions(type).Name));
     edtADCvalue->setAccessibleName(lblADCparam->text());
     tuner.SetScale(QvScaleCode(parameter, cmbBox_TunerScale->currentIndex()));
 }
@@ -97,7 +98,7 @@ void TQvTunerPage::ApplyTunerParams() {
 void TQvTunerPage::ShowADCValue() {
     const TQvGen4Tuner::TShownReading reading = FContext.Channel().Tuner.ShownReading();
     edtADCvalue->setText(FloatToStr(reading.Value) + QLatin1Char(' ') +
-                         QString::fromUtf8(reading.Unit));
+                         QCoreApplication::translate("QvGen4", reading.Unit));
     // The start of a reading matters most: a field narrower than the text shows it from there.
     edtADCvalue->setCursorPosition(0);
 }

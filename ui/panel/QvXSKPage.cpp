@@ -36,9 +36,13 @@ constexpr std::array<TGetD, 4> GetT{&TQvGen4DDSMod::T1, &TQvGen4DDSMod::T2, &TQv
 constexpr std::array<TSetD, 4> SetT{&TQvGen4DDSMod::SetT1, &TQvGen4DDSMod::SetT2,
                                     &TQvGen4DDSMod::SetT3, &TQvGen4DDSMod::SetT4};
 
-const QString MHz = QStringLiteral("МГц");
+QString MHz() {
+    return TQvXSKPage::tr("МГц");
+}
 const QString Degree = QStringLiteral("°");
-const QString Us = QStringLiteral("мкс");
+QString Us() {
+    return TQvXSKPage::tr("мкс");
+}
 
 QString Numbered(const char* Prefix, std::size_t Index, const char* Suffix = "") {
     return QStringLiteral("%1%2%3")
@@ -60,7 +64,7 @@ TQvXSKPage::TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget
     grBox_xSK = new QGroupBox(Caption());
     grBox_xSK->setObjectName(QStringLiteral("grBox_xSK"));
 
-    radGr_xSKmode = new QGroupBox(QStringLiteral("Режим модуляции"));
+    radGr_xSKmode = new QGroupBox(tr("Режим модуляции"));
     radGr_xSKmode->setObjectName(QStringLiteral("radGr_xSKmode"));
     radGr_xSKmodeButtons = new QButtonGroup(this);
     auto* modes = new QGridLayout(radGr_xSKmode);
@@ -86,14 +90,14 @@ TQvXSKPage::TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget
         lbl_xSK_p[i] = NamedLabel(Numbered("F", i), Numbered("lbl_xSK_p", i));
         lbl_xSK_p[i]->setBuddy(edt_xSK_p[i]);
         edt_xSK_p[i]->setAccessibleName(lbl_xSK_p[i]->text());
-        lbl_xSK_pdim[i] = NamedLabel(MHz, Numbered("lbl_xSK_p", i, "dim"));
+        lbl_xSK_pdim[i] = NamedLabel(MHz(), Numbered("lbl_xSK_p", i, "dim"));
 
         edt_xSK_T[i] = MakeMaskedEdit(qPrintable(Numbered("edt_xSK_T", i)), TQvMask::TimeInMilliSec,
                                       QStringLiteral("1"));
         lbl_xSK_T[i] = NamedLabel(Numbered("T", i), Numbered("lbl_xSK_T", i));
         lbl_xSK_T[i]->setBuddy(edt_xSK_T[i]);
         edt_xSK_T[i]->setAccessibleName(lbl_xSK_T[i]->text());
-        lbl_xSK_Tdim[i] = NamedLabel(Us, Numbered("lbl_xSK_T", i, "dim"));
+        lbl_xSK_Tdim[i] = NamedLabel(Us(), Numbered("lbl_xSK_T", i, "dim"));
 
         rows->addWidget(lbl_xSK_p[i], r, 0);
         rows->addWidget(edt_xSK_p[i], r, 1);
@@ -107,8 +111,8 @@ TQvXSKPage::TQvXSKPage(TQvPageContext& Context, const TQvPageInfo& Info, QWidget
     rows->setColumnMinimumWidth(3, 6); // between a symbol's unit and its time
 
     // The caption is longer than the panel is wide: it takes two lines.
-    const QString extTimes = QStringLiteral("Использовать времена с внешних входов");
-    ChBox_xSKUseExtTimes = new QCheckBox(QStringLiteral("Использовать времена с внешних\nвходов"));
+    const QString extTimes = tr("Использовать времена с внешних входов");
+    ChBox_xSKUseExtTimes = new QCheckBox(tr("Использовать времена с внешних\nвходов"));
     ChBox_xSKUseExtTimes->setObjectName(QStringLiteral("ChBox_xSKUseExtTimes"));
     ChBox_xSKUseExtTimes->setAccessibleName(extTimes);
     connect(ChBox_xSKUseExtTimes, &QCheckBox::toggled, this,
@@ -163,7 +167,7 @@ void TQvXSKPage::radGr_xSKmodeClick() {
     for (std::size_t i = 0; i < 4; ++i) {
         lbl_xSK_p[i]->setText(Numbered(phase ? "Ph" : "F", i));
         edt_xSK_p[i]->setAccessibleName(lbl_xSK_p[i]->text());
-        lbl_xSK_pdim[i]->setText(phase ? Degree : MHz);
+        lbl_xSK_pdim[i]->setText(phase ? Degree : MHz());
         edt_xSK_p[i]->setValidator(
             new QRegularExpressionValidator(MaskExpression(mask), edt_xSK_p[i]));
     }
@@ -259,7 +263,7 @@ void TQvXSKPage::ApplyXSKTimes() {
     TQvGen4DDSMod& dds = FContext.Channel().DDSMod;
     for (std::size_t i = 0; i < 4; ++i) {
         const TQvGen4Param& time = QvGen4Param("ChA.DDSMod.T1"); // ns, as the other three
-        const TQvAllowedRange allowed{Numbered("T", i), Us,
+        const TQvAllowedRange allowed{Numbered("T", i), Us(),
                                       TQvGen4::Conv_Value(time.Min.value_or(0), 1, 1000),
                                       TQvGen4::Conv_Value(time.Max.value_or(0), 1, 1000)};
         FContext.WriteChecked(

@@ -47,16 +47,20 @@ struct TPageEntry {
 // pass, refresh, showing), so a page whose handlers start a write pass of their own (the
 // external-modulation options) comes before the pages that only show.
 constexpr std::array<TPageEntry, 6> ModePageTable{{
-    {{TframeCh::PageTuner, TframeCh::ItemTuner, "tabSh_Tuner", "Ручная подстройка", HC_Tuner},
+    {{TframeCh::PageTuner, TframeCh::ItemTuner, "tabSh_Tuner",
+      QT_TRANSLATE_NOOP("TframeCh", "Ручная подстройка"), HC_Tuner},
      &MakePage<TQvTunerPage>},
-    {{TframeCh::PageExtMod, TframeCh::ItemExtMod, "tabSh_ExtMod", "Модуляция внешним сигналом",
-      HC_ExtMod},
+    {{TframeCh::PageExtMod, TframeCh::ItemExtMod, "tabSh_ExtMod",
+      QT_TRANSLATE_NOOP("TframeCh", "Модуляция внешним сигналом"), HC_ExtMod},
      &MakePage<TQvExtModPage>},
-    {{TframeCh::PageIntMod, TframeCh::ItemIntMod, "tabSh_IntMod", "Внутренняя модуляция",
-      HC_IntMod},
+    {{TframeCh::PageIntMod, TframeCh::ItemIntMod, "tabSh_IntMod",
+      QT_TRANSLATE_NOOP("TframeCh", "Внутренняя модуляция"), HC_IntMod},
      &MakePage<TQvIntModPage>},
-    {{TframeCh::PageLFMm, TframeCh::ItemLFM, "tabSh_LFMm", "ЛЧМ", HC_Sweep}, &MakePage<TQvLFMPage>},
-    {{TframeCh::PageLFMd, TframeCh::ItemLFM, "tabSh_LFMd", "Синхронная ЛЧМ", HC_Sweep},
+    {{TframeCh::PageLFMm, TframeCh::ItemLFM, "tabSh_LFMm", QT_TRANSLATE_NOOP("TframeCh", "ЛЧМ"),
+      HC_Sweep},
+     &MakePage<TQvLFMPage>},
+    {{TframeCh::PageLFMd, TframeCh::ItemLFM, "tabSh_LFMd",
+      QT_TRANSLATE_NOOP("TframeCh", "Синхронная ЛЧМ"), HC_Sweep},
      &MakePage<TQvLFMdPage>},
     {{TframeCh::PageXSK, TframeCh::ItemXSK, "tabSh_xSK", "xSK", HC_Keying}, &MakePage<TQvXSKPage>},
 }};
@@ -174,16 +178,16 @@ TframeCh::TframeCh(TDMmain& DM_, TQvGen4Channel& Channel_, QWidget* Parent)
 
 // The large check box with the channel's name, the face of the output action.
 void TframeCh::BuildOutputSwitch() {
-    actCh_SetMode = new QAction(QStringLiteral("Канал"), this);
+    actCh_SetMode = new QAction(tr("Канал"), this);
     actCh_SetMode->setObjectName(QStringLiteral("actCh_SetMode"));
     actCh_SetMode->setCheckable(true);
-    actCh_SetMode->setToolTip(QStringLiteral("Выход канала"));
-    actCh_SetMode->setStatusTip(QStringLiteral("Управление состоянием выхода канала"));
+    actCh_SetMode->setToolTip(tr("Выход канала"));
+    actCh_SetMode->setStatusTip(tr("Управление состоянием выхода канала"));
     actCh_SetMode->setProperty("category", QStringLiteral("Channel"));
     connect(actCh_SetMode, &QAction::triggered, this,
             Guarded([this](bool) { actCh_SetModeExecute(); }));
 
-    chBox_ChOpen = new QCheckBox(QStringLiteral("Канал"), this);
+    chBox_ChOpen = new QCheckBox(tr("Канал"), this);
     chBox_ChOpen->setObjectName(QStringLiteral("chBox_ChOpen"));
     QFont big = chBox_ChOpen->font();
     big.setPixelSize(QvScaled(19));
@@ -205,7 +209,7 @@ void TframeCh::BuildOutputSwitch() {
 
 // "Синус": carrier frequency, level and starting phase.
 void TframeCh::BuildCarrierGroup() {
-    GrpBox_Sinus = new QGroupBox(QStringLiteral("Синус"), this);
+    GrpBox_Sinus = new QGroupBox(tr("Синус"), this);
     GrpBox_Sinus->setObjectName(QStringLiteral("GrpBox_Sinus"));
     SetHelpContext(GrpBox_Sinus, HC_Carrier);
 
@@ -248,17 +252,15 @@ void TframeCh::BuildCarrierGroup() {
 void TframeCh::BuildModeSelector() {
     cmbBoxChMode = new QComboBox(this);
     cmbBoxChMode->setObjectName(QStringLiteral("cmbBoxChMode"));
-    cmbBoxChMode->addItems({QStringLiteral("нет"), QStringLiteral("Ручная подстройка"),
-                            QStringLiteral("Внутренняя модуляция"),
-                            QStringLiteral("Внешняя модуляция"), QStringLiteral("ЛЧМ"),
-                            QStringLiteral("xSK")});
+    cmbBoxChMode->addItems({tr("нет"), tr("Ручная подстройка"), tr("Внутренняя модуляция"),
+                            tr("Внешняя модуляция"), tr("ЛЧМ"), QStringLiteral("xSK")});
     cmbBoxChMode->setCurrentIndex(ItemNone);
     connect(cmbBoxChMode, &QComboBox::currentIndexChanged, this,
             Guarded([this](int) { cmbBoxChModePropertiesChange(); }));
-    lblChMode = new QLabel(QStringLiteral("Режим"));
+    lblChMode = new QLabel(tr("Режим"));
     lblChMode->setObjectName(QStringLiteral("lblChMode"));
     lblChMode->setBuddy(cmbBoxChMode);
-    cmbBoxChMode->setAccessibleName(QStringLiteral("Режим"));
+    cmbBoxChMode->setAccessibleName(tr("Режим"));
 }
 
 // The page of "нет", and a placeholder in the place of each mode page until the pages are built
@@ -277,7 +279,7 @@ void TframeCh::BuildPages() {
         pageLayout->setContentsMargins(0, 0, 0, 0);
         if (entry) {
             SetHelpContext(page, entry->Info.HelpContext);
-            auto* box = new QGroupBox(QString::fromUtf8(entry->Info.Caption));
+            auto* box = new QGroupBox(QCoreApplication::translate("TframeCh", entry->Info.Caption));
             box->setObjectName(QStringLiteral("grBox_") + page->objectName().mid(6));
             pageLayout->addWidget(box);
         } else {
@@ -397,21 +399,20 @@ void TframeCh::ChainPageFocus() {
 // The carrier's limits, as the property table gives them for both channels.
 TQvAllowedRange TframeCh::FreqAllowed() {
     const TQvGen4Param& freq = QvGen4Param("ChA.Frequency"); // kHz
-    return {QStringLiteral("Несущая частота"), QStringLiteral("МГц"),
-            TQvGen4::Conv_Value(freq.Min.value_or(0), 1, 1000),
+    return {tr("Несущая частота"), tr("МГц"), TQvGen4::Conv_Value(freq.Min.value_or(0), 1, 1000),
             TQvGen4::Conv_Value(freq.Max.value_or(0), 1, 1000)};
 }
 
 TQvAllowedRange TframeCh::AmplAllowed() {
     // Any level down to the smallest positive amplitude is taken: only the top is a limit.
     const TQvGen4Param& ampl = QvGen4Param("ChA.Amplitude"); // percent of full scale
-    return {QStringLiteral("Уровень сигнала"), QStringLiteral("dB"), 0,
+    return {tr("Уровень сигнала"), QStringLiteral("dB"), 0,
             TQvGen4::Conv_AmplTodB(ampl.Max.value_or(0)), false};
 }
 
 TQvAllowedRange TframeCh::PhaseAllowed() {
     const TQvGen4Param& phase = QvGen4Param("ChA.Phase");
-    return {QStringLiteral("Начальная фаза"), QStringLiteral("°"), phase.Min.value_or(0),
+    return {tr("Начальная фаза"), QStringLiteral("°"), phase.Min.value_or(0),
             phase.Max.value_or(0)};
 }
 
