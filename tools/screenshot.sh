@@ -7,7 +7,8 @@
 # option on A, the synthesizer's memory on B), docs/screenshot-tuning.png with manual tuning on A
 # and external modulation on B, docs/screenshot-options.png with the options dialog; and the window
 # "Виртуальный генератор" for a modulated, a swept and a keyed output: docs/virtual-modulation.png,
-# docs/virtual-sweep.png, docs/virtual-keying.png.
+# docs/virtual-sweep.png, docs/virtual-keying.png. Then the same pictures of the English window,
+# named with -en before .png (docs/screenshot-en.png, docs/screenshot-sweep-en.png, …).
 # Usage: tools/screenshot.sh [build-dir]   (default: build; configured there if needed)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,20 +22,27 @@ mkdir -p "$root/docs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/ui/qvvantor_screenshot" "$work/"
-shoot() { # FILE [--page NAME]
-    out=$1
-    shift
+# The translations are found beside the program, as qvvantor finds them.
+cp -r "$build/ui/translations" "$work/"
+shoot() { # LOCALE FILE [--page NAME] [--window NAME]
+    locale=$1
+    out=$2
+    shift 2
     rm -f "$work/QvVantor.ini"
     xvfb-run -a -s "-screen 0 1024x768x24" \
-        env QT_QPA_PLATFORM=xcb "$work/qvvantor_screenshot" "$root/docs/$out" "$@" --virtual
+        env QT_QPA_PLATFORM=xcb LC_ALL="$locale" LANG="$locale" \
+        "$work/qvvantor_screenshot" "$root/docs/$out" "$@" --virtual
     echo "saved $root/docs/$out"
 }
-shoot screenshot.png
-shoot screenshot-sweep.png --page sweep
-shoot screenshot-keying.png --page keying
-shoot screenshot-intmod.png --page intmod
-shoot screenshot-tuning.png --page tuning
-shoot screenshot-options.png --window options
-shoot virtual-modulation.png --page modulation --window virtual
-shoot virtual-sweep.png --page sweep --window virtual
-shoot virtual-keying.png --page keying --window virtual
+for lang in ru en; do
+    if [ "$lang" = ru ]; then locale=ru_RU.UTF-8 suffix=; else locale=en_US.UTF-8 suffix=-en; fi
+    shoot $locale screenshot$suffix.png
+    shoot $locale screenshot-sweep$suffix.png --page sweep
+    shoot $locale screenshot-keying$suffix.png --page keying
+    shoot $locale screenshot-intmod$suffix.png --page intmod
+    shoot $locale screenshot-tuning$suffix.png --page tuning
+    shoot $locale screenshot-options$suffix.png --window options
+    shoot $locale virtual-modulation$suffix.png --page modulation --window virtual
+    shoot $locale virtual-sweep$suffix.png --page sweep --window virtual
+    shoot $locale virtual-keying$suffix.png --page keying --window virtual
+done
