@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Marks a text for Qt's translation tools (run with QT_TRANSLATE_NOOP aliased to it); the model
 // itself only sees the text.
@@ -95,3 +96,4 @@ inline constexpr std::array QvGen4Texts{
 // Template with its fields filled: "%1" by the first of Fields, and so on (up to nine).
 std::string QvGen4Message(std::string_view Template,
                           std::initializer_list<std::string_view> Fields);
+std::string QvGen4Fill(std::string_view Template, const std::vector<std::string>& Fields);

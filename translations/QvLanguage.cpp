@@ -1,5 +1,7 @@
 #include "QvLanguage.h"
 
+#include "QvGen4ShownText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -96,6 +98,11 @@ bool TQvTranslations::Load(TQvLanguage Language, const QStringList& Dirs) {
         }
     }
     Current = &FTranslators;
+    // The texts put together from templates (the virtual instrument's lines, the tool's messages)
+    // are translated template by template, with these translations.
+    QvGen4SetTemplateLookup([](const char* Context, const char* Template) {
+        return QvTr(Context, Template).toStdString();
+    });
     return found;
 }
 
