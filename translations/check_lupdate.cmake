@@ -1,9 +1,9 @@
 # Fails when the sources hold texts the .ts files do not have yet, or the .ts files hold texts the
 # sources no longer have: lupdate run on a copy must leave it as it is. Each file is updated with
-# the arguments of its own catalogue, LUPDATE_ARGS_<file name without .ts>.
+# the arguments of its catalogue, LUPDATE_ARGS_<catalogue> (qvvantor_en.ts: LUPDATE_ARGS_qvvantor).
 foreach(ts IN LISTS TS_FILES)
   get_filename_component(name ${ts} NAME)
-  get_filename_component(catalogue ${ts} NAME_WE)
+  string(REGEX REPLACE "_[^_]*$" "" catalogue "${name}")
   if(NOT DEFINED LUPDATE_ARGS_${catalogue})
     message(FATAL_ERROR "no LUPDATE_ARGS_${catalogue} for ${ts}")
   endif()
