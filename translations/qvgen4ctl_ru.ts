@@ -190,11 +190,11 @@ Starts from the program&apos;s start-up set-up (both channels off, AutoUpdate of
 given, applies each ASSIGNMENT Path=Value in order through the property&apos;s setter, then runs
 COMMAND.
 </source>
-        <translation>Использование: qvgen4ctl COMMAND [OPTIONS] [--load FILE] [ASSIGNMENT ...] [-- ASSIGNMENT ...]...
+        <translation>Использование: qvgen4ctl КОМАНДА [ПАРАМЕТРЫ] [--load ФАЙЛ] [ПРИСВАИВАНИЕ ...] [-- ПРИСВАИВАНИЕ ...]...
 
 Начинает с установок, с которыми стартует программа (оба канала выключены, AutoUpdate выключен),
-загружает FILE, если он задан, применяет по порядку каждое присваивание ASSIGNMENT Путь=Значение
-через установщик свойства, затем выполняет команду COMMAND.
+загружает ФАЙЛ, если он задан, применяет по порядку каждое ПРИСВАИВАНИЕ Путь=Значение
+через установщик свойства, затем выполняет команду КОМАНДА.
 </translation>
     </message>
     <message>
@@ -213,7 +213,7 @@ the cycle again.
 изменение. Каждый этап применяется как выше при выключенном AutoUpdate, затем (frames, apply)
 AutoUpdate включается и выполняет один цикл обновления. Связь открыта от первого цикла до
 последнего, так что каждый цикл начинается с того, что оставили в модели и приборе этапы до него.
---load указывается до первого --: FILE загружается до первого этапа. frames (и apply --trace)
+--load указывается до первого --: ФАЙЛ загружается до первого этапа. frames (и apply --trace)
 печатает строку -- между двумя циклами; show печатает пути после последнего этапа. Этап без
 присваиваний выполняет цикл ещё раз.
   напр. qvgen4ctl frames ChA.Mode=QGMdC_LFM ChA.Frequency=2000 -- ChA.Frequency=1000
@@ -234,7 +234,7 @@ Commands:
 Команды:
   frames                 печатает байты цикла обновления (каждого этапа), по записи в строке
   show                   печатает каждый путь как Путь=Значение
-  save FILE2             записывает установки в файл настроек
+  save ФАЙЛ2             записывает установки в файл настроек
   devices [--device usb:vendor=HEX,product=HEX]
                          перечисляет подключённые микросхемы FTDI: путь на шине,
                          vendor:product, изготовитель, описание, серийный номер и то, занята
@@ -278,21 +278,21 @@ Commands:
                          (default 111; printed as &quot;portmap on ADDRESS:PORT&quot;) or, where that
                          port is taken, through the system&apos;s rpcbind.
 </source>
-        <translation>  serve [--listen ADDRESS:PORT] [--device %1] [--trace]
-        [--vxi11 PORT|off] [--portmap PORT|off]
+        <translation>  serve [--listen АДРЕС:ПОРТ] [--device %1] [--trace]
+        [--vxi11 ПОРТ|off] [--portmap ПОРТ|off]
                          сервер SCPI на простом сокете TCP (по умолчанию 127.0.0.1:5025):
-                         начинает с установок при старте (или --load FILE), программирует
+                         начинает с установок при старте (или --load ФАЙЛ), программирует
                          прибор и обслуживает одного управляющего клиента за раз; второй
                          получает строку ошибки и отключается. Порт 0 выбирает система;
-                         сервер печатает &quot;listening on ADDRESS:PORT&quot;. Команды: docs/scpi.md.
+                         сервер печатает &quot;listening on АДРЕС:ПОРТ&quot;. Команды: docs/scpi.md.
                          Файлы настроек MMEMory лежат в текущей папке. SIGINT или SIGTERM
                          сбрасывает прибор и останавливает сервер. --trace печатает каждый
                          кадр. Рядом, на том же адресе и в том же сеансе, основной канал
-                         VXI-11 (VISA TCPIP::HOST::INSTR, lxi scpi) на --vxi11 PORT (по
+                         VXI-11 (VISA TCPIP::HOST::INSTR, lxi scpi) на --vxi11 ПОРТ (по
                          умолчанию выбирает система; печатается как &quot;vxi-11 on
-                         ADDRESS:PORT&quot;), который находят через преобразователь портов на
-                         --portmap PORT (по умолчанию 111; печатается как &quot;portmap on
-                         ADDRESS:PORT&quot;) или, если этот порт занят, через rpcbind системы.
+                         АДРЕС:ПОРТ&quot;), который находят через преобразователь портов на
+                         --portmap ПОРТ (по умолчанию 111; печатается как &quot;portmap on
+                         АДРЕС:ПОРТ&quot;) или, если этот порт занят, через rpcbind системы.
 </translation>
     </message>
     <message>
@@ -303,8 +303,8 @@ Commands:
   candidates are listed (exit 1); a chip another program holds is never replaced by another.
 </source>
         <translation>  Устройство — usb, если не задано --device virtual. Если подключено несколько микросхем FTDI,
-  укажите микросхему прибора: --device usb:serial=SERIAL, usb:desc=DESCRIPTION
-  или usb:bus=BUS-PORT[.PORT] (как их печатает devices), через запятую; vendor=HEX и product=HEX
+  укажите микросхему прибора: --device usb:serial=НОМЕР, usb:desc=ОПИСАНИЕ
+  или usb:bus=ШИНА-ПОРТ[.ПОРТ] (как их печатает devices), через запятую; vendor=HEX и product=HEX
   ищут другие коды, чем собственные FTDI. Несколько кандидатов и нет выбора: устройство не
   открывается, кандидаты перечисляются (код 1); микросхема, занятая другой программой, никогда
   не заменяется другой.
@@ -329,7 +329,7 @@ Commands:
                          how the instrument recovers.
   e.g. qvgen4ctl apply --device virtual --fault short-write:2@3 ChA.Mode=QGMdC_gen --
 </source>
-        <translation>  --fault KIND[@N]       (apply, adc, serve; с --device virtual) вызывает сбой виртуального
+        <translation>  --fault ВИД[@N]        (apply, adc, serve; с --device virtual) вызывает сбой виртуального
                          прибора, чтобы отрепетировать обработку ошибок в сценарии; можно
                          задать несколько раз.
                          Записи считаются с первой после открытия (1 — кадр сброса); каждый

@@ -559,11 +559,11 @@ TEST(CtlLanguage, RussianHelpLeavesNoEnglishProse) {
     };
     EXPECT_THAT(proseLines(russian), IsEmpty());
     EXPECT_THAT(proseLines(english), SizeIs(testing::Gt(40u))); // the check sees English prose
-    EXPECT_EQ(russian.OutLines().at(0), "Использование: " + english.OutLines().at(0).substr(7));
+    EXPECT_THAT(russian.OutLines().at(0), testing::StartsWith("Использование: qvgen4ctl "));
     // The names stay as they are.
     for (const char* word :
-         {"--device usb|virtual", "--fault KIND[@N]", "short-write:K@N", "[-- ASSIGNMENT ...]",
-          "ChB.DDSMod.T3=2000", "QGTMs_QxSK", "--vxi11 PORT|off", "listening on ADDRESS:PORT"}) {
+         {"--device usb|virtual", "short-write:K@N", "write-error@N", "ChB.DDSMod.T3=2000",
+          "QGTMs_QxSK", "Tuner.Type|Scale|ADCTimerEnabled|ADCTimerInterval", "127.0.0.1:5025"}) {
         EXPECT_THAT(russian.Out, HasSubstr(word));
     }
 }
