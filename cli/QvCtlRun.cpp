@@ -278,7 +278,7 @@ private:
             if (n++ == shown) {
                 break;
             }
-            FErr << "qvgen4ctl: protocol error at byte " << e.Offset << ": " << e.Reason << '\n';
+            FErr << "qvgen4ctl: protocol error at byte " << e.Offset << ": " << e.Why.Shown() << '\n';
         }
         if (FVirtual->ProtocolErrorCount() > shown) {
             FErr << "qvgen4ctl: " << FVirtual->ProtocolErrorCount() << " protocol errors in all\n";
