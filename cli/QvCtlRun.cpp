@@ -284,7 +284,7 @@ private:
             if (n++ == shown) {
                 break;
             }
-            Report(QvCtlText(QvCtlTexts::ProtocolError, {std::to_string(e.Offset), e.Reason}));
+            Report(QvCtlText(QvCtlTexts::ProtocolError, {std::to_string(e.Offset), e.Why}));
         }
         if (FVirtual->ProtocolErrorCount() > shown) {
             Report(QvCtlText(QvCtlTexts::ProtocolErrorCount,

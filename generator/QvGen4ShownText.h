@@ -27,7 +27,9 @@ class TQvText {
 public:
     TQvText() = default;
     // A literal: shown as it is, in every language.
-    TQvText(std::string Literal); // NOLINT(google-explicit-constructor): fields read as values
+    // Implicit, so that fields are written as values: {Num(x), "A"}.
+    TQvText(std::string Literal);
+    TQvText(const char* Literal) : TQvText(std::string(Literal)) {}
     // Template of Context (a text marked for the translation tools) with its fields.
     TQvText(const char* Context, const char* Template, std::vector<TQvText> Fields = {});
 

@@ -1,11 +1,20 @@
 // What each frame and data block does to the instrument, and the monitor line that says so.
 #include "QvVirtualInstrument.h"
 
+#include "QvInstrumentTexts.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
 
 namespace {
+
+namespace T = QvInstrumentText;
+
+// A line of the monitor from a template of the instrument's list and its fields.
+TQvText Say(const char* Template, std::vector<TQvText> Fields = {}) {
+    return TQvText("QvInstrument", Template, std::move(Fields));
+}
 
 // A number with a decimal comma, as the operator reads it.
 std::string Num(double Value, int Decimals) {
@@ -53,14 +62,14 @@ std::optional<TQvGen4AFPModes> Selector(std::uint8_t Value) {
     }
 }
 
-const char* ParamGenitive(TQvGen4AFPModes P) {
+TQvText ParamGenitive(TQvGen4AFPModes P) {
     switch (P) {
     case QGAFPms_ampl:
-        return "амплитуды";
+        return Say(T::OfAmplitude);
     case QGAFPms_phase:
-        return "фазы";
+        return Say(T::OfPhase);
     default:
-        return "частоты";
+        return Say(T::OfFrequency);
     }
 }
 
@@ -72,15 +81,15 @@ void StopModes(TQvOutputState& Out) {
 }
 
 // "A", "B" or "A и B": the outputs a common start reached.
-void AddOutputName(std::string& Who, TQvGen4ChNames Out) {
-    Who += Who.empty() ? OutputName(Out) : std::string(" и ") + OutputName(Out);
+void AddOutputName(TQvText& Who, TQvGen4ChNames Out) {
+    Who = Who.Empty() ? TQvText(OutputName(Out)) : Say(T::BothOutputs, {Who, OutputName(Out)});
 }
 
 } // namespace
 
 namespace {
 
-std::string DepthText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uint8_t Scale) {
+TQvText DepthText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uint8_t Scale) {
     const double codes = QvDepthCodes(P, Scale);
     switch (P) {
     case QGAFPms_ampl:
@@ -88,41 +97,37 @@ std::string DepthText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uin
     case QGAFPms_phase:
         return "±" + Num(codes * 360.0 / 16384, 3) + "°";
     default:
-        return "±" + Num(codes * I.GeneratorClockMHz() * 1e6 / 4294967296.0, 3) + " Гц";
+        return Say(T::DepthHz, {Num(codes * I.GeneratorClockMHz() * 1e6 / 4294967296.0, 3)});
     }
 }
 
-std::string ModText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uint8_t Scale) {
-    return std::string(ParamGenitive(P)) + ", масштаб " + std::to_string(Scale) + " (" +
-           DepthText(I, P, Scale) + ")";
+TQvText ModText(const TQvVirtualInstrument& I, TQvGen4AFPModes P, std::uint8_t Scale) {
+    return Say(T::Modulation, {ParamGenitive(P), std::to_string(Scale), DepthText(I, P, Scale)});
 }
 
-std::string IntModText(const TQvIntModState& M) {
-    std::string s = std::string(ParamGenitive(M.Parameter)) + ", делитель " +
-                    std::to_string(M.Divider) + " (" + Num(M.ReadingRateHz(), 1) + " отсчётов/с";
+TQvText IntModText(const TQvIntModState& M) {
     if (const std::size_t n = M.Readings()) {
-        s += ", " + std::to_string(n) + " отсчётов → " + Num(M.ModulationHz(), 3) + " Гц";
+        return Say(T::IntModRateTable,
+                   {ParamGenitive(M.Parameter), std::to_string(M.Divider),
+                    Num(M.ReadingRateHz(), 1), std::to_string(n), Num(M.ModulationHz(), 3)});
     }
-    return s + ")";
+    return Say(T::IntModRate,
+               {ParamGenitive(M.Parameter), std::to_string(M.Divider), Num(M.ReadingRateHz(), 1)});
 }
 
-std::string ProfileText(const TQvProfile& P) {
-    std::string s = "шаг " + std::to_string(P.StepTime) + " × 10 нс, слова " +
-                    std::to_string(P.Start) + "–" + std::to_string(P.End);
+TQvText ProfileText(const TQvProfile& P) {
+    TQvText s = Say(T::Profile,
+                    {std::to_string(P.StepTime), std::to_string(P.Start), std::to_string(P.End)});
     switch (P.Playback) {
     case 0x80:
-        s += ", по кругу";
-        break;
+        return s + Say(T::ProfileLoop);
     case 0x60:
-        s += ", вниз и вверх";
-        break;
+        return s + Say(T::ProfileUpDown);
     case 0x00:
-        s += ", символ (" + Num(P.StepTime * 10.0 * (P.End - P.Start + 1), 0) + " нс)";
-        break;
+        return s + Say(T::ProfileSymbol, {Num(P.StepTime * 10.0 * (P.End - P.Start + 1), 0)});
     default:
-        s += ", режим " + Hex(P.Playback, 2);
+        return s + Say(T::ProfileMode, {Hex(P.Playback, 2)});
     }
-    return s;
 }
 
 } // namespace
@@ -139,15 +144,15 @@ struct TQvVirtualInstrument::TFrame {
     TQvOutputState& Out;
     const std::uint8_t* P; // parameter bytes 1 to 5 at P[0] to P[4]
     std::string Channel;   // of the monitor line
-    std::string Text{};
+    TQvText Text{};
     bool Rejected = false;
 
     TQvInstrumentState& State() { return I.FState; }
     TQvOutputState& A() { return I.FState[QGCN_A]; }
     TQvOutputState& B() { return I.FState[QGCN_B]; }
     // The frame is a protocol error: it changes nothing and its line is the error's.
-    void Reject(const std::string& Why) {
-        I.ProtocolError(Item.Offset, Channel, Why, Item.Bytes);
+    void Reject(TQvText Why) {
+        I.ProtocolError(Item.Offset, Channel, std::move(Why), Item.Bytes);
         Rejected = true;
     }
 
@@ -245,16 +250,16 @@ TQvVirtualInstrument::TFrame::HandlerFor(TQvGen4Commands Base) {
 void TQvVirtualInstrument::ApplyFrame(const TQvStreamItem& Item) {
     const std::uint8_t* f = Item.Bytes.data();
     if (Item.Kind == TQvStreamItem::UnknownCode) {
-        ProtocolError(Item.Offset, "—", "неизвестный код " + Hex(f[0], 2), Item.Bytes);
+        ProtocolError(Item.Offset, "—", Say(T::UnknownCode, {Hex(f[0], 2)}), Item.Bytes);
         return;
     }
     const TQvFrameCode code = *QvDecodeCode(f[0]);
     const TQvGen4ChNames outName = code.Output.value_or(QGCN_A);
     if (Item.Kind == TQvStreamItem::BadHeader) {
-        ProtocolError(Item.Offset, OutputName(outName),
-                      "конец блока раньше начала: " + std::to_string(U16(f + 1)) + "–" +
-                          std::to_string(U16(f + 3)),
-                      Item.Bytes);
+        ProtocolError(
+            Item.Offset, OutputName(outName),
+            Say(T::BlockEndsBeforeStart, {std::to_string(U16(f + 1)), std::to_string(U16(f + 3))}),
+            Item.Bytes);
         return;
     }
     TFrame frame{*this,
@@ -274,41 +279,40 @@ void TQvVirtualInstrument::ApplyFrame(const TQvStreamItem& Item) {
 
 void TQvVirtualInstrument::TFrame::Reset(TFrame& F) {
     F.I.PowerOn();
-    F.Text = "Сброс прибора";
+    F.Text = Say(T::Reset);
 }
 
 void TQvVirtualInstrument::TFrame::OutputSwitch(TFrame& F) {
     F.Out.On = F.Base == QGC_OutputOn;
-    F.Text = F.Out.On ? "Выход включён" : "Выход выключен";
+    F.Text = Say(F.Out.On ? T::OutputOn : T::OutputOff);
 }
 
 void TQvVirtualInstrument::TFrame::Frequency(TFrame& F) {
     F.Out.FreqWord = U32(F.P);
-    F.Text = "Частота несущей: " + Num(F.I.WordToHz(F.Out.FreqWord), 3) + " Гц (" +
-             Hex(F.Out.FreqWord, 8) + ")";
+    F.Text = Say(T::Frequency, {Num(F.I.WordToHz(F.Out.FreqWord), 3), Hex(F.Out.FreqWord, 8)});
 }
 
 void TQvVirtualInstrument::TFrame::Amplitude(TFrame& F) {
     F.Out.AmplWord = U16(F.P);
-    F.Text = "Амплитуда: " + Num(CodeToPercent(F.Out.AmplWord), 3) + " % (код " +
-             std::to_string(F.Out.AmplWord) + ")";
+    F.Text =
+        Say(T::Amplitude, {Num(CodeToPercent(F.Out.AmplWord), 3), std::to_string(F.Out.AmplWord)});
 }
 
 void TQvVirtualInstrument::TFrame::Phase(TFrame& F) {
     F.Out.PhaseWord = U16(F.P);
-    F.Text = "Фаза: " + Num(CodeToDegrees(F.Out.PhaseWord), 3) + "° (код " +
-             std::to_string(F.Out.PhaseWord) + ")";
+    F.Text =
+        Say(T::Phase, {Num(CodeToDegrees(F.Out.PhaseWord), 3), std::to_string(F.Out.PhaseWord)});
 }
 
 void TQvVirtualInstrument::TFrame::FreqScale(TFrame& F) {
     F.State().Multiplier = F.P[0];
     F.State().ExternalReference = true;
-    F.Text = "Внешний опорный " + Num(F.I.FExtRefMHz, 3) + " МГц × " + std::to_string(F.P[0]) +
-             " = тактовая " + Num(F.I.GeneratorClockMHz(), 3) + " МГц";
+    F.Text = Say(T::ExternalClock,
+                 {Num(F.I.FExtRefMHz, 3), std::to_string(F.P[0]), Num(F.I.GeneratorClockMHz(), 3)});
 }
 
 void TQvVirtualInstrument::TFrame::Update(TFrame& F) {
-    F.Text = F.Base == QGC_UpdateDDSs ? "Обновление синтезаторов" : "Обновление синтезатора";
+    F.Text = Say(F.Base == QGC_UpdateDDSs ? T::UpdateBoth : T::UpdateOne);
 }
 
 void TQvVirtualInstrument::TFrame::Control(TFrame& F) {
@@ -318,19 +322,19 @@ void TQvVirtualInstrument::TFrame::Control(TFrame& F) {
     out.Sweep.Started = false;
     out.Memory.ExternalTimes = false;
     F.I.FLastControlled = F.OutName;
-    F.Text = "Управление " + Hex(F.P[0], 2) + " " + Hex(F.P[1], 2) + ":";
+    F.Text = Say(T::Control, {Hex(F.P[0], 2), Hex(F.P[1], 2)});
     if (out.MemoryEnabled()) {
-        F.Text += std::string(" ОЗУ ЦВС → ") + (out.MemoryToPhase() ? "фаза" : "частота");
+        F.Text += Say(T::ControlMemory, {Say(out.MemoryToPhase() ? T::ToPhase : T::ToFrequency)});
         const int prog = out.KeyingProgram();
-        F.Text += prog == 2   ? ", манипуляция 2 символа"
-                  : prog == 3 ? ", манипуляция 4 символа"
-                              : ", без перебора символов";
+        F.Text += Say(prog == 2   ? T::ControlKeying2
+                      : prog == 3 ? T::ControlKeying4
+                                  : T::ControlNoKeying);
     }
     if (out.SweepEnabled()) {
-        F.Text += " ЛЧМ";
+        F.Text += Say(T::ControlSweep);
     }
     if (!out.MemoryEnabled() && !out.SweepEnabled()) {
-        F.Text += " обычный режим";
+        F.Text += Say(T::ControlPlain);
     }
 }
 
@@ -338,8 +342,8 @@ void TQvVirtualInstrument::TFrame::Control(TFrame& F) {
 
 void TQvVirtualInstrument::TFrame::SweepTop(TFrame& F) {
     F.Out.Sweep.TopWord = U32(F.P);
-    F.Text = "Верхняя частота ЛЧМ: " + Num(F.I.WordToHz(F.Out.Sweep.TopWord), 3) + " Гц (" +
-             Hex(F.Out.Sweep.TopWord, 8) + ")";
+    F.Text =
+        Say(T::SweepTop, {Num(F.I.WordToHz(F.Out.Sweep.TopWord), 3), Hex(F.Out.Sweep.TopWord, 8)});
 }
 
 // Frames 07 and 08 set the ramps while the memory is off; with the memory on, they and 09, 0A set
@@ -357,11 +361,12 @@ void TQvVirtualInstrument::TFrame::Ramp(TFrame& F, TQvRamp& R, bool Rise) {
     R.Rate = F.P[0];
     R.Step = U32(F.P + 1);
     const int ticks = R.Ticks();
-    F.Text = std::string(Rise ? "Нарастание" : "Спад") + " ЛЧМ: +" + std::to_string(R.Step) +
-             " к слову каждые " + std::to_string(ticks) + " × 10 нс";
+    F.Text = Say(Rise ? T::SweepRiseStep : T::SweepFallStep,
+                 {std::to_string(R.Step), std::to_string(ticks)});
     if (ticks) {
-        F.Text += " (" + Num(R.Step * F.I.GeneratorClockMHz() * 1e6 / 4294967296.0, 3) + " Гц за " +
-                  std::to_string(ticks * 10) + " нс)";
+        F.Text +=
+            Say(T::SweepStepHz, {Num(R.Step * F.I.GeneratorClockMHz() * 1e6 / 4294967296.0, 3),
+                                 std::to_string(ticks * 10)});
     }
 }
 
@@ -372,11 +377,11 @@ void TQvVirtualInstrument::TFrame::Segment(TFrame& F, std::size_t Index) {
     prof.End = static_cast<std::uint16_t>(F.P[2] | (F.P[3] & 3) << 8);
     prof.Start = static_cast<std::uint16_t>(F.P[3] >> 2);
     prof.Playback = F.P[4];
-    F.Text = "Сегмент " + std::to_string(Index) + " ОЗУ ЦВС: " + ProfileText(prof);
+    F.Text = Say(T::Segment, {std::to_string(Index), ProfileText(prof)});
 }
 
 void TQvVirtualInstrument::TFrame::SweepStart(TFrame& F) {
-    std::string who;
+    TQvText who;
     for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
         TQvOutputState& s = F.State()[o];
         if (s.SweepEnabled() && !s.MemoryEnabled()) {
@@ -384,15 +389,14 @@ void TQvVirtualInstrument::TFrame::SweepStart(TFrame& F) {
             AddOutputName(who, o);
         }
     }
-    F.Text = who.empty() ? "Пуск ЛЧМ: ни один канал не настроен на ЛЧМ" : "Пуск ЛЧМ: " + who;
+    F.Text = who.Empty() ? Say(T::SweepStartNone) : Say(T::SweepStart, {who});
 }
 
 void TQvVirtualInstrument::TFrame::SweepTiming(TFrame& F) {
     const bool rise = F.Base == QGC_SweepRise;
     const std::uint32_t v = U24(F.P);
     (rise ? F.State().RiseHalf : F.State().FallHalf) = v;
-    F.Text = std::string(rise ? "Нарастание и верх ЛЧМ: " : "Спад и низ ЛЧМ: ") +
-             std::to_string(v * 2) + " мкс";
+    F.Text = Say(rise ? T::SweepRiseTime : T::SweepFallTime, {std::to_string(v * 2)});
 }
 
 // --- Memories: headers (their blocks follow in ApplyBlock), centre word, segment choice ---
@@ -400,35 +404,33 @@ void TQvVirtualInstrument::TFrame::SweepTiming(TFrame& F) {
 void TQvVirtualInstrument::TFrame::TableHeader(TFrame& F) {
     const std::uint16_t first = U16(F.P);
     if (F.OutName == QGCN_A) {
-        F.Text = "Заголовок таблицы ОЗУ МК: " + std::to_string(first) + " байт с адреса 0";
+        F.Text = Say(T::TableHeaderA, {std::to_string(first)});
     } else {
         const std::uint16_t end = U16(F.P + 2);
-        F.Text = "Заголовок таблицы ОЗУ МК: адреса " + std::to_string(first) + "–" +
-                 std::to_string(end) + " (" + std::to_string(end - first) + " байт)";
+        F.Text = Say(T::TableHeaderB,
+                     {std::to_string(first), std::to_string(end), std::to_string(end - first)});
     }
 }
 
 void TQvVirtualInstrument::TFrame::DDSMemHeader(TFrame& F) {
     const TQvMemoryState& mem = F.Out.Memory;
-    F.Text = "Заголовок блока ОЗУ ЦВС: " + std::to_string(U16(F.P)) + " байт в сегмент " +
-             std::to_string(mem.Selected) + " (с слова " +
-             std::to_string(mem.Profiles[mem.Selected].Start) + ")";
+    F.Text = Say(T::MemoryHeader, {std::to_string(U16(F.P)), std::to_string(mem.Selected),
+                                   std::to_string(mem.Profiles[mem.Selected].Start)});
 }
 
 void TQvVirtualInstrument::TFrame::CentreValue(TFrame& F) {
     F.Out.CentreWord = U32(F.P);
-    F.Text = "Центральное значение: " + Hex(F.Out.CentreWord, 8) + " (как частота " +
-             Num(F.I.WordToHz(F.Out.CentreWord), 3) + " Гц; как код " +
-             std::to_string(F.Out.Centre16()) + ")";
+    F.Text = Say(T::CentreValue, {Hex(F.Out.CentreWord, 8), Num(F.I.WordToHz(F.Out.CentreWord), 3),
+                                  std::to_string(F.Out.Centre16())});
 }
 
 void TQvVirtualInstrument::TFrame::SymbolSelect(TFrame& F) {
     if (F.P[0] > 1 || F.P[1] > 1) {
-        F.Reject("номер сегмента вне 0–3");
+        F.Reject(Say(T::SegmentOutOfRange));
         return;
     }
     F.Out.Memory.Selected = static_cast<std::uint8_t>(F.P[0] << 1 | F.P[1]);
-    F.Text = "Выбор сегмента ОЗУ ЦВС: " + std::to_string(F.Out.Memory.Selected);
+    F.Text = Say(T::SegmentSelect, {std::to_string(F.Out.Memory.Selected)});
 }
 
 // --- Tuning from the ADC ---
@@ -439,7 +441,7 @@ void TQvVirtualInstrument::TFrame::Tune(TFrame& F) {
                                                            : QGAFPms_phase;
     StopModes(F.Out);
     F.Out.Tuning = {true, param, F.P[0]};
-    F.Text = "Подстройка " + ModText(F.I, param, F.P[0]) + " от АЦП";
+    F.Text = Say(T::Tuning, {ModText(F.I, param, F.P[0])});
 }
 
 void TQvVirtualInstrument::TFrame::ADCQuery(TFrame& F) {
@@ -448,7 +450,7 @@ void TQvVirtualInstrument::TFrame::ADCQuery(TFrame& F) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         F.I.FAnswer.push_back(static_cast<std::uint8_t>(v >> shift));
     }
-    F.Text = "Запрос АЦП → " + Hex(v, 8);
+    F.Text = Say(T::AdcQuery, {Hex(v, 8)});
 }
 
 // --- Internal modulation ---
@@ -458,7 +460,7 @@ void TQvVirtualInstrument::TFrame::ADCQuery(TFrame& F) {
 void TQvVirtualInstrument::TFrame::IntModStart(TFrame& F) {
     const auto param = Selector(F.P[3]);
     if (!param) {
-        F.Reject("неизвестный параметр модуляции " + std::to_string(F.P[3]));
+        F.Reject(Say(T::UnknownModParameter, {std::to_string(F.P[3])}));
         return;
     }
     TQvOutputState& target = F.Base == QGC_IntModDuplex ? F.A() : F.Out;
@@ -472,30 +474,30 @@ void TQvVirtualInstrument::TFrame::IntModStart(TFrame& F) {
     m.TimerByte = F.P[2];
     if (F.Base == QGC_IntModDoubleCmd) {
         m.Prepared = true;
-        F.Text = "Внутренняя модуляция " + IntModText(m) + ": ждёт общего пуска";
+        F.Text = Say(T::IntModPrepared, {IntModText(m)});
     } else if (F.Base == QGC_IntModStart) {
         m.Running = true;
         m.Form = TQvStartForm::Single;
-        F.Text = "Пуск внутренней модуляции " + IntModText(m);
+        F.Text = Say(T::IntModStart, {IntModText(m)});
     } else {
         m.Running = true;
         m.Form = TQvStartForm::Duplex;
         StopModes(F.B());
         F.B().IntMod = m; // B plays A's table with A's divider
         F.Channel = "AB";
-        F.Text = "Пуск одинаковой внутренней модуляции A и B: " + IntModText(m);
+        F.Text = Say(T::IntModDuplex, {IntModText(m)});
     }
 }
 
 void TQvVirtualInstrument::TFrame::IntModStop(TFrame& F) {
     F.Out.IntMod.Running = false;
     F.Out.IntMod.Prepared = false;
-    F.Text = "Стоп внутренней модуляции";
+    F.Text = Say(T::IntModStop);
 }
 
 void TQvVirtualInstrument::TFrame::IntModDoubleStart(TFrame& F) {
     F.Channel = "AB";
-    std::string who;
+    TQvText who;
     for (const TQvGen4ChNames o : {QGCN_A, QGCN_B}) {
         TQvIntModState& m = F.State()[o].IntMod;
         if (m.Prepared) {
@@ -505,8 +507,7 @@ void TQvVirtualInstrument::TFrame::IntModDoubleStart(TFrame& F) {
             AddOutputName(who, o);
         }
     }
-    F.Text = who.empty() ? "Общий пуск внутренней модуляции: нет подготовленных каналов"
-                         : "Общий пуск внутренней модуляции: " + who;
+    F.Text = who.Empty() ? Say(T::IntModCommonNone) : Say(T::IntModCommonStart, {who});
 }
 
 void TQvVirtualInstrument::TFrame::IntModDoubleStop(TFrame& F) {
@@ -516,7 +517,7 @@ void TQvVirtualInstrument::TFrame::IntModDoubleStop(TFrame& F) {
             o.IntMod.Running = false;
         }
     }
-    F.Text = "Общий стоп внутренней модуляции";
+    F.Text = Say(T::IntModCommonStop);
 }
 
 // --- External modulation ---
@@ -526,7 +527,7 @@ void TQvVirtualInstrument::TFrame::ExtModStart(TFrame& F) {
     const std::uint8_t sel = F.Base == QGC_ExtModA12 ? F.P[2] : F.P[1];
     const auto param = Selector(sel);
     if (!param) {
-        F.Reject("неизвестный параметр модуляции " + std::to_string(sel));
+        F.Reject(Say(T::UnknownModParameter, {std::to_string(sel)}));
         return;
     }
     TQvOutputState& target = F.Base == QGC_ExtModStart ? F.Out : F.A();
@@ -538,20 +539,20 @@ void TQvVirtualInstrument::TFrame::ExtModStart(TFrame& F) {
     m.ScaleInput2 = 0;
     if (F.Base == QGC_ExtModStart) {
         m.Form = TQvStartForm::Single;
-        F.Text = "Пуск внешней модуляции " + ModText(F.I, m.Parameter, m.Scale) +
-                 (F.OutName == QGCN_A ? ", вход 1" : ", вход 2");
+        F.Text = Say(F.OutName == QGCN_A ? T::ExtModInput1 : T::ExtModInput2,
+                     {ModText(F.I, m.Parameter, m.Scale)});
     } else if (F.Base == QGC_ExtModA12) {
         F.Channel = "A";
         m.Form = TQvStartForm::A12;
         m.ScaleInput2 = F.P[1];
-        F.Text = "Пуск внешней модуляции A от входов 1 и 2: " + ModText(F.I, m.Parameter, m.Scale) +
-                 "; вход 2: " + ModText(F.I, m.Parameter, m.ScaleInput2);
+        F.Text = Say(T::ExtModA12, {ModText(F.I, m.Parameter, m.Scale),
+                                    ModText(F.I, m.Parameter, m.ScaleInput2)});
     } else {
         F.Channel = "AB";
         m.Form = TQvStartForm::AB1;
         StopModes(F.B());
         F.B().ExtMod = m;
-        F.Text = "Пуск внешней модуляции A и B от входа 1: " + ModText(F.I, m.Parameter, m.Scale);
+        F.Text = Say(T::ExtModAB1, {ModText(F.I, m.Parameter, m.Scale)});
     }
 }
 
@@ -561,15 +562,14 @@ void TQvVirtualInstrument::TFrame::ExtModDouble(TFrame& F) {
     const auto pb = Selector(p[3]);
     F.Channel = "AB";
     if (!pa || !pb) {
-        F.Reject("неизвестный параметр модуляции " + std::to_string(pa ? p[3] : p[1]));
+        F.Reject(Say(T::UnknownModParameter, {std::to_string(pa ? p[3] : p[1])}));
         return;
     }
     StopModes(F.A());
     StopModes(F.B());
     F.A().ExtMod = {true, TQvStartForm::Double, *pa, p[0], 0};
     F.B().ExtMod = {true, TQvStartForm::Double, *pb, p[2], 0};
-    F.Text = "Пуск внешней модуляции обоих каналов: A — " + ModText(F.I, *pa, p[0]) +
-             ", вход 1; B — " + ModText(F.I, *pb, p[2]) + ", вход 2";
+    F.Text = Say(T::ExtModDouble, {ModText(F.I, *pa, p[0]), ModText(F.I, *pb, p[2])});
 }
 
 // The keying symbols of the last controlled output come from the external inputs.
@@ -578,15 +578,15 @@ void TQvVirtualInstrument::TFrame::ExtTimes(TFrame& F) {
     if (last) {
         F.State()[*last].Memory.ExternalTimes = true;
         F.Channel = OutputName(*last);
-        F.Text = "Символы манипуляции переключают внешние входы";
+        F.Text = Say(T::ExtTimes);
     } else {
-        F.Text = "Внешнее переключение символов: нет канала с ОЗУ ЦВС";
+        F.Text = Say(T::ExtTimesNone);
     }
 }
 
 // A known code without a handler of its own is still shown.
 void TQvVirtualInstrument::TFrame::Unhandled(TFrame& F) {
-    F.Text = "Кадр " + Hex(F.Item.Bytes[0], 2);
+    F.Text = Say(T::OtherFrame, {Hex(F.Item.Bytes[0], 2)});
 }
 
 void TQvVirtualInstrument::ApplyBlock(const TQvStreamItem& Item) {
@@ -596,34 +596,32 @@ void TQvVirtualInstrument::ApplyBlock(const TQvStreamItem& Item) {
     TQvOutputState& out = FState[outName];
     const std::string ch = OutputName(outName);
     const std::size_t n = Item.Bytes.size();
-    const auto reject = [&](const std::string& Why) {
+    const auto reject = [&](TQvText Why) {
         std::vector<std::uint8_t> bytes(h.begin(), h.end());
         bytes.insert(bytes.end(), Item.Bytes.begin(), Item.Bytes.end());
-        ProtocolError(Item.Offset, ch, Why, std::move(bytes));
+        ProtocolError(Item.Offset, ch, std::move(Why), std::move(bytes));
     };
-    std::string text;
+    TQvText text;
     if (code.Base == QGC_TableHeader) {
         const std::size_t start = outName == QGCN_A ? 0 : (std::size_t{h[1]} << 8 | h[2]);
         if (start + n > TQvInstrumentState::MCU_MEMORY) {
-            reject("таблица не помещается в ОЗУ МК: " + std::to_string(start) + "+" +
-                   std::to_string(n) + " байт");
+            reject(Say(T::TableTooBig, {std::to_string(start), std::to_string(n)}));
             return;
         }
         std::copy(Item.Bytes.begin(), Item.Bytes.end(), FState.McuMemory.begin() + start);
         out.IntMod.TableStart = static_cast<std::uint16_t>(start);
         out.IntMod.TableBytes = static_cast<std::uint16_t>(n);
-        text = "Таблица ОЗУ МК: " + std::to_string(n) + " байт с адреса " + std::to_string(start);
+        text = Say(T::Table, {std::to_string(n), std::to_string(start)});
     } else {
         const std::size_t word = out.Memory.Profiles[out.Memory.Selected].Start;
         if (word * 4 + n > out.Memory.Bytes.size()) {
-            reject("блок не помещается в ОЗУ ЦВС: слово " + std::to_string(word) + "+" +
-                   std::to_string(n) + " байт");
+            reject(Say(T::BlockTooBig, {std::to_string(word), std::to_string(n)}));
             return;
         }
         std::copy(Item.Bytes.begin(), Item.Bytes.end(), out.Memory.Bytes.begin() + word * 4);
-        text = "Блок ОЗУ ЦВС: " + std::to_string(n / 4) + " слов с адреса " + std::to_string(word);
+        text = Say(T::MemoryBlock, {std::to_string(n / 4), std::to_string(word)});
         if (n >= 4) {
-            text += ", первое " + Hex(out.Memory.Word(word), 8);
+            text += Say(T::MemoryFirstWord, {Hex(out.Memory.Word(word), 8)});
         }
     }
     Log(ch, text, Item.Bytes.data(), n);

@@ -2,6 +2,7 @@
 #include "QvVirtualInstrument.h"
 
 #include "QvHexLine.h"
+#include "QvInstrumentTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,15 +17,29 @@ TQvInputSignal QvConstantInput(double Level) {
     return [Level](double) { return Level; };
 }
 
-std::string TQvMonitorLine::ToString() const {
-    std::string s = Channel + " | " + Text + " |";
-    if (!Raw.empty()) {
-        s += ' ' + QvHexLine(Raw.data(), Raw.size());
+namespace {
+
+TQvText LineText(const TQvMonitorLine& Line) {
+    TQvText s = Line.Channel + " | ";
+    s += Line.Message;
+    s += " |";
+    if (!Line.Raw.empty()) {
+        s += ' ' + QvHexLine(Line.Raw.data(), Line.Raw.size());
     }
-    if (RawSize > Raw.size()) {
-        s += " … (" + std::to_string(RawSize) + " байт)";
+    if (Line.RawSize > Line.Raw.size()) {
+        s += TQvText("QvInstrument", QvInstrumentText::MoreBytes, {std::to_string(Line.RawSize)});
     }
     return s;
+}
+
+} // namespace
+
+std::string TQvMonitorLine::ToString() const {
+    return LineText(*this).Source();
+}
+
+std::string TQvMonitorLine::ShownString() const {
+    return LineText(*this).Shown();
 }
 
 TQvVirtualInstrument::TQvVirtualInstrument()
@@ -67,7 +82,8 @@ FT_STATUS TQvVirtualInstrument::Open() {
     // A new session starts on a frame boundary; what an earlier one left unfinished is lost.
     const std::uint64_t offset = FParser.Offset();
     if (auto lost = FParser.Discard(); !lost.empty()) {
-        ProtocolError(offset - lost.size(), "—", "кадр или блок оборван", std::move(lost));
+        ProtocolError(offset - lost.size(), "—",
+                      TQvText("QvInstrument", QvInstrumentText::CutShort), std::move(lost));
     }
     return FT_OK;
 }
@@ -193,12 +209,13 @@ void TQvVirtualInstrument::ClearFaults() {
 
 // --- Monitor ---
 
-void TQvVirtualInstrument::Log(std::string Channel, std::string Text, const std::uint8_t* Raw,
+void TQvVirtualInstrument::Log(std::string Channel, TQvText Text, const std::uint8_t* Raw,
                                std::size_t Size, bool Error) {
     TQvMonitorLine line;
     line.Seq = FNextSeq++;
     line.Channel = std::move(Channel);
-    line.Text = std::move(Text);
+    line.Text = Text.Source();
+    line.Message = std::move(Text);
     line.Raw.assign(Raw, Raw + std::min(Size, TQvMonitorLine::RAW_SHOWN));
     line.RawSize = Size;
     line.Error = Error;
@@ -211,13 +228,14 @@ void TQvVirtualInstrument::Log(std::string Channel, std::string Text, const std:
     }
 }
 
-void TQvVirtualInstrument::ProtocolError(std::uint64_t Offset, std::string Channel,
-                                         std::string Reason, std::vector<std::uint8_t> Bytes) {
+void TQvVirtualInstrument::ProtocolError(std::uint64_t Offset, std::string Channel, TQvText Reason,
+                                         std::vector<std::uint8_t> Bytes) {
     ++FErrorCount;
-    Log(std::move(Channel), "ОШИБКА ПРОТОКОЛА: " + Reason, Bytes.data(), Bytes.size(), true);
+    Log(std::move(Channel), TQvText("QvInstrument", QvInstrumentText::ProtocolError, {Reason}),
+        Bytes.data(), Bytes.size(), true);
     const std::size_t size = Bytes.size();
     Bytes.resize(std::min(size, TQvProtocolError::BYTES_KEPT));
-    FErrors.push_back({Offset, std::move(Reason), std::move(Bytes), size});
+    FErrors.push_back({Offset, Reason.Source(), std::move(Reason), std::move(Bytes), size});
     if (FErrors.size() > ERRORS_KEEP) {
         FErrors.pop_front();
     }
@@ -227,7 +245,7 @@ std::vector<std::string> TQvVirtualInstrument::MonitorText(std::uint64_t From) c
     std::vector<std::string> out;
     for (const auto& line : FMonitor) {
         if (line.Seq >= From) {
-            out.push_back(line.ToString());
+            out.push_back(line.ShownString());
         }
     }
     return out;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "QvGen4Link.h"
+#include "QvGen4ShownText.h"
 #include "QvInstrumentParser.h"
 #include "QvInstrumentState.h"
 
@@ -34,6 +35,7 @@ struct TQvMonitorLine {
     std::uint64_t Seq = 0;         // numbers every line since the instrument was created
     std::string Channel;           // "A", "B", "AB" for both, "—" for the whole instrument
     std::string Text;              // meaning and value in physical units, in Russian
+    TQvText Message;               // the same, kept as its template and fields for translation
     std::vector<std::uint8_t> Raw; // the bytes, at most RAW_SHOWN of them
     std::size_t RawSize = 0;       // how many bytes the frame or block really had
     bool Error = false;            // a protocol error
@@ -41,14 +43,17 @@ struct TQvMonitorLine {
     static constexpr std::size_t RAW_SHOWN = 16;
     // "A | Частота несущей: 1000000,000 Гц | 04 00 A3 D7 09 00"
     std::string ToString() const;
+    // The same in the language the host chose (TQvText::Shown).
+    std::string ShownString() const;
 };
 
 // Bytes the instrument could not take: an unknown code, a block that does not fit its memory,
 // a value outside what a frame allows, a frame cut short.
 struct TQvProtocolError {
     static constexpr std::size_t BYTES_KEPT = 1024;
-    std::uint64_t Offset = 0; // position of the first offending byte in the stream
-    std::string Reason;
+    std::uint64_t Offset = 0;        // position of the first offending byte in the stream
+    std::string Reason;              // in Russian
+    TQvText Why;                     // the same, for translation
     std::vector<std::uint8_t> Bytes; // the first BYTES_KEPT of them
     std::size_t Size = 0;            // how many there were
 };
@@ -138,7 +143,7 @@ public:
 
     // --- Protocol monitor ---
     const std::deque<TQvMonitorLine>& Monitor() const { return FMonitor; }
-    // Lines with a sequence number of From or later, as text.
+    // Lines with a sequence number of From or later, as text in the language the host chose.
     std::vector<std::string> MonitorText(std::uint64_t From = 0) const;
     std::uint64_t NextMonitorSeq() const { return FNextSeq; }
     void ClearMonitor() { FMonitor.clear(); }
@@ -157,9 +162,9 @@ private:
     bool Take(const TQvStreamItem& Item);
     void ApplyFrame(const TQvStreamItem& Item);
     void ApplyBlock(const TQvStreamItem& Item);
-    void Log(std::string Channel, std::string Text, const std::uint8_t* Raw, std::size_t Size,
+    void Log(std::string Channel, TQvText Text, const std::uint8_t* Raw, std::size_t Size,
              bool Error = false);
-    void ProtocolError(std::uint64_t Offset, std::string Channel, std::string Reason,
+    void ProtocolError(std::uint64_t Offset, std::string Channel, TQvText Reason,
                        std::vector<std::uint8_t> Bytes);
     double Input(const TQvInputSignal& Signal, double Seconds) const;
     std::uint32_t MemoryWordAt(const TQvOutputState& Out, double Seconds) const;

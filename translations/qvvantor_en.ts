@@ -152,6 +152,305 @@
     </message>
 </context>
 <context>
+    <name>QvInstrument</name>
+    <message>
+        <source>амплитуды</source>
+        <translation>amplitude</translation>
+    </message>
+    <message>
+        <source>фазы</source>
+        <translation>phase</translation>
+    </message>
+    <message>
+        <source>частоты</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>±%1 Гц</source>
+        <translation>±%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1, масштаб %2 (%3)</source>
+        <translation>%1, scale %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1, делитель %2 (%3 отсчётов/с)</source>
+        <translation>%1, divider %2 (%3 samples/s)</translation>
+    </message>
+    <message>
+        <source>%1, делитель %2 (%3 отсчётов/с, %4 отсчётов → %5 Гц)</source>
+        <translation>%1, divider %2 (%3 samples/s, %4 samples → %5 Hz)</translation>
+    </message>
+    <message>
+        <source>шаг %1 × 10 нс, слова %2–%3</source>
+        <translation>step %1 × 10 ns, words %2–%3</translation>
+    </message>
+    <message>
+        <source>, по кругу</source>
+        <translation>, in a loop</translation>
+    </message>
+    <message>
+        <source>, вниз и вверх</source>
+        <translation>, down and up</translation>
+    </message>
+    <message>
+        <source>, символ (%1 нс)</source>
+        <translation>, symbol (%1 ns)</translation>
+    </message>
+    <message>
+        <source>, режим %1</source>
+        <translation>, mode %1</translation>
+    </message>
+    <message>
+        <source>ОШИБКА ПРОТОКОЛА: %1</source>
+        <translation>PROTOCOL ERROR: %1</translation>
+    </message>
+    <message>
+        <source>неизвестный код %1</source>
+        <translation>unknown code %1</translation>
+    </message>
+    <message>
+        <source>конец блока раньше начала: %1–%2</source>
+        <translation>block ends before it starts: %1–%2</translation>
+    </message>
+    <message>
+        <source>номер сегмента вне 0–3</source>
+        <translation>segment number outside 0–3</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр модуляции %1</source>
+        <translation>unknown modulation parameter %1</translation>
+    </message>
+    <message>
+        <source>таблица не помещается в ОЗУ МК: %1+%2 байт</source>
+        <translation>table does not fit the MCU RAM: %1+%2 bytes</translation>
+    </message>
+    <message>
+        <source>блок не помещается в ОЗУ ЦВС: слово %1+%2 байт</source>
+        <translation>block does not fit the DDS RAM: word %1+%2 bytes</translation>
+    </message>
+    <message>
+        <source>кадр или блок оборван</source>
+        <translation>frame or block cut short</translation>
+    </message>
+    <message>
+        <source> … (%1 байт)</source>
+        <translation> … (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>Сброс прибора</source>
+        <translation>Instrument reset</translation>
+    </message>
+    <message>
+        <source>Выход включён</source>
+        <translation>Output on</translation>
+    </message>
+    <message>
+        <source>Выход выключен</source>
+        <translation>Output off</translation>
+    </message>
+    <message>
+        <source>Частота несущей: %1 Гц (%2)</source>
+        <translation>Carrier frequency: %1 Hz (%2)</translation>
+    </message>
+    <message>
+        <source>Амплитуда: %1 % (код %2)</source>
+        <translation>Amplitude: %1 % (code %2)</translation>
+    </message>
+    <message>
+        <source>Фаза: %1° (код %2)</source>
+        <translation>Phase: %1° (code %2)</translation>
+    </message>
+    <message>
+        <source>Внешний опорный %1 МГц × %2 = тактовая %3 МГц</source>
+        <translation>External reference %1 MHz × %2 = clock %3 MHz</translation>
+    </message>
+    <message>
+        <source>Обновление синтезаторов</source>
+        <translation>Synthesizers updated</translation>
+    </message>
+    <message>
+        <source>Обновление синтезатора</source>
+        <translation>Synthesizer updated</translation>
+    </message>
+    <message>
+        <source>Управление %1 %2:</source>
+        <translation>Control %1 %2:</translation>
+    </message>
+    <message>
+        <source> ОЗУ ЦВС → %1</source>
+        <translation> DDS RAM → %1</translation>
+    </message>
+    <message>
+        <source>фаза</source>
+        <translation>phase</translation>
+    </message>
+    <message>
+        <source>частота</source>
+        <translation>frequency</translation>
+    </message>
+    <message>
+        <source>, манипуляция 2 символа</source>
+        <translation>, keying with 2 symbols</translation>
+    </message>
+    <message>
+        <source>, манипуляция 4 символа</source>
+        <translation>, keying with 4 symbols</translation>
+    </message>
+    <message>
+        <source>, без перебора символов</source>
+        <translation>, no symbol stepping</translation>
+    </message>
+    <message>
+        <source> ЛЧМ</source>
+        <translation> sweep</translation>
+    </message>
+    <message>
+        <source> обычный режим</source>
+        <translation> plain mode</translation>
+    </message>
+    <message>
+        <source>Верхняя частота ЛЧМ: %1 Гц (%2)</source>
+        <translation>Sweep top frequency: %1 Hz (%2)</translation>
+    </message>
+    <message>
+        <source>Нарастание ЛЧМ: +%1 к слову каждые %2 × 10 нс</source>
+        <translation>Sweep rise: +%1 to the word every %2 × 10 ns</translation>
+    </message>
+    <message>
+        <source>Спад ЛЧМ: +%1 к слову каждые %2 × 10 нс</source>
+        <translation>Sweep fall: +%1 to the word every %2 × 10 ns</translation>
+    </message>
+    <message>
+        <source> (%1 Гц за %2 нс)</source>
+        <translation> (%1 Hz per %2 ns)</translation>
+    </message>
+    <message>
+        <source>Сегмент %1 ОЗУ ЦВС: %2</source>
+        <translation>DDS RAM segment %1: %2</translation>
+    </message>
+    <message>
+        <source>Пуск ЛЧМ: ни один канал не настроен на ЛЧМ</source>
+        <translation>Sweep start: no channel is set up for a sweep</translation>
+    </message>
+    <message>
+        <source>Пуск ЛЧМ: %1</source>
+        <translation>Sweep start: %1</translation>
+    </message>
+    <message>
+        <source>Нарастание и верх ЛЧМ: %1 мкс</source>
+        <translation>Sweep rise and top: %1 µs</translation>
+    </message>
+    <message>
+        <source>Спад и низ ЛЧМ: %1 мкс</source>
+        <translation>Sweep fall and bottom: %1 µs</translation>
+    </message>
+    <message>
+        <source>Заголовок таблицы ОЗУ МК: %1 байт с адреса 0</source>
+        <translation>MCU RAM table header: %1 bytes from address 0</translation>
+    </message>
+    <message>
+        <source>Заголовок таблицы ОЗУ МК: адреса %1–%2 (%3 байт)</source>
+        <translation>MCU RAM table header: addresses %1–%2 (%3 bytes)</translation>
+    </message>
+    <message>
+        <source>Заголовок блока ОЗУ ЦВС: %1 байт в сегмент %2 (с слова %3)</source>
+        <translation>DDS RAM block header: %1 bytes into segment %2 (from word %3)</translation>
+    </message>
+    <message>
+        <source>Центральное значение: %1 (как частота %2 Гц; как код %3)</source>
+        <translation>Centre value: %1 (as a frequency %2 Hz; as a code %3)</translation>
+    </message>
+    <message>
+        <source>Выбор сегмента ОЗУ ЦВС: %1</source>
+        <translation>DDS RAM segment selected: %1</translation>
+    </message>
+    <message>
+        <source>Таблица ОЗУ МК: %1 байт с адреса %2</source>
+        <translation>MCU RAM table: %1 bytes from address %2</translation>
+    </message>
+    <message>
+        <source>Блок ОЗУ ЦВС: %1 слов с адреса %2</source>
+        <translation>DDS RAM block: %1 words from address %2</translation>
+    </message>
+    <message>
+        <source>, первое %1</source>
+        <translation>, first %1</translation>
+    </message>
+    <message>
+        <source>Подстройка %1 от АЦП</source>
+        <translation>Tuning of %1 from the ADC</translation>
+    </message>
+    <message>
+        <source>Запрос АЦП → %1</source>
+        <translation>ADC query → %1</translation>
+    </message>
+    <message>
+        <source>Внутренняя модуляция %1: ждёт общего пуска</source>
+        <translation>Internal modulation of %1: waits for the common start</translation>
+    </message>
+    <message>
+        <source>Пуск внутренней модуляции %1</source>
+        <translation>Internal modulation start: %1</translation>
+    </message>
+    <message>
+        <source>Пуск одинаковой внутренней модуляции A и B: %1</source>
+        <translation>Same internal modulation start on A and B: %1</translation>
+    </message>
+    <message>
+        <source>Стоп внутренней модуляции</source>
+        <translation>Internal modulation stop</translation>
+    </message>
+    <message>
+        <source>Общий пуск внутренней модуляции: нет подготовленных каналов</source>
+        <translation>Common internal modulation start: no channel prepared</translation>
+    </message>
+    <message>
+        <source>Общий пуск внутренней модуляции: %1</source>
+        <translation>Common internal modulation start: %1</translation>
+    </message>
+    <message>
+        <source>Общий стоп внутренней модуляции</source>
+        <translation>Common internal modulation stop</translation>
+    </message>
+    <message>
+        <source>Пуск внешней модуляции %1, вход 1</source>
+        <translation>External modulation start: %1, input 1</translation>
+    </message>
+    <message>
+        <source>Пуск внешней модуляции %1, вход 2</source>
+        <translation>External modulation start: %1, input 2</translation>
+    </message>
+    <message>
+        <source>Пуск внешней модуляции A от входов 1 и 2: %1; вход 2: %2</source>
+        <translation>External modulation start on A from inputs 1 and 2: %1; input 2: %2</translation>
+    </message>
+    <message>
+        <source>Пуск внешней модуляции A и B от входа 1: %1</source>
+        <translation>External modulation start on A and B from input 1: %1</translation>
+    </message>
+    <message>
+        <source>Пуск внешней модуляции обоих каналов: A — %1, вход 1; B — %2, вход 2</source>
+        <translation>External modulation start on both channels: A — %1, input 1; B — %2, input 2</translation>
+    </message>
+    <message>
+        <source>Символы манипуляции переключают внешние входы</source>
+        <translation>Keying symbols switched by the external inputs</translation>
+    </message>
+    <message>
+        <source>Внешнее переключение символов: нет канала с ОЗУ ЦВС</source>
+        <translation>External symbol switching: no channel uses the DDS RAM</translation>
+    </message>
+    <message>
+        <source>Кадр %1</source>
+        <translation>Frame %1</translation>
+    </message>
+</context>
+<context>
     <name>QvScaleTable</name>
     <message>
         <source>±92 Гц</source>

@@ -974,7 +974,7 @@ TEST(CtlFaults, AProtocolErrorOfTheInstrumentFailsTheRun) {
         RunCtl({"apply", "--device", "virtual", "--fault", "noise@2", "ChA.Mode=QGMdC_gen"});
     EXPECT_EQ(one.Status, 1);
     EXPECT_THAT(one.ErrLines(),
-                ElementsAreArray({"qvgen4ctl: protocol error at byte 6: неизвестный код 0x33"}));
+                ElementsAreArray({"qvgen4ctl: protocol error at byte 6: unknown code 0x33"}));
     ASSERT_THAT(one.OutLines(), SizeIs(1));
     EXPECT_THAT(JsonObject(one.OutLines()[0], "stream"), HasSubstr("\"protocol_errors\":1}"));
     EXPECT_THAT(JsonObject(JsonObject(one.OutLines()[0], "outputs"), "A"),
@@ -986,7 +986,7 @@ TEST(CtlFaults, AProtocolErrorOfTheInstrumentFailsTheRun) {
         {"apply", "--device", "virtual", "--fault", "noise@6", "ChA.Mode=QGMdC_IntModulation"});
     EXPECT_EQ(many.Status, 1);
     ASSERT_THAT(many.ErrLines(), SizeIs(11));
-    EXPECT_EQ(many.ErrLines()[0], "qvgen4ctl: protocol error at byte 30: неизвестный код 0x33");
+    EXPECT_EQ(many.ErrLines()[0], "qvgen4ctl: protocol error at byte 30: unknown code 0x33");
     EXPECT_THAT(many.ErrLines()[10], ContainsRegex("^qvgen4ctl: [0-9]+ protocol errors in all$"));
 
     const auto full = RunCtl({"apply", "--device", "virtual", "ChA.Mode=QGMdC_IntModulation",

@@ -3,8 +3,10 @@
 #include "QvGen4Messages.h"
 #include "QvGen4ShownText.h"
 #include "QvGen4StartValues.h"
+#include "QvInstrumentTexts.h"
 #include "QvLanguage.h"
 #include "QvModelMessages.h"
+#include "QvVirtualInstrument.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -39,46 +42,69 @@ QString English(const QString& Message) {
 
 } // namespace
 
-// Every text of the model's list has an English translation with the same fields.
+// The lists of texts the model and the virtual instrument give, each with its context and the
+// file that holds it.
+struct TTextList {
+    const char* Context;
+    std::span<const char* const> Texts;
+    const char* Dir;
+    const char* File;
+};
+const TTextList TextLists[] = {
+    {"QvGen4", QvGen4Texts, QV_GENERATOR_DIR, "QvGen4Messages.h"},
+    {"QvInstrument", QvInstrumentTexts, QV_INSTRUMENT_DIR, "QvInstrumentTexts.h"},
+};
+
+// Every text of the lists has an English translation with the same fields; a piece appended to a
+// line keeps its leading ", " or " ".
 TEST(ModelMessages, EveryTemplateHasAnEnglishTranslation) {
     QTranslator en;
     ASSERT_TRUE(en.load(QStringLiteral("qvvantor_en"), QStringLiteral(QV_QM_DIR)));
-    for (const char* t : QvGen4Texts) {
-        const QString source = QString::fromUtf8(t);
-        const QString english = en.translate("QvGen4", t);
-        EXPECT_FALSE(english.isEmpty()) << t
-                                        << ": no translation (run the qvvantor_lupdate target "
-                                           "and translate translations/qvvantor_en.ts)";
-        EXPECT_FALSE(english.contains(Cyrillic)) << t << " -> " << english.toStdString();
-        EXPECT_EQ(Fields(source), Fields(english)) << t << " -> " << english.toStdString();
+    for (const TTextList& list : TextLists) {
+        for (const char* t : list.Texts) {
+            const QString source = QString::fromUtf8(t);
+            const QString english = en.translate(list.Context, t);
+            EXPECT_FALSE(english.isEmpty()) << t
+                                            << ": no translation (run the qvvantor_lupdate target "
+                                               "and translate translations/qvvantor_en.ts)";
+            EXPECT_FALSE(english.contains(Cyrillic)) << t << " -> " << english.toStdString();
+            EXPECT_EQ(Fields(source), Fields(english)) << t << " -> " << english.toStdString();
+            for (const char* start : {", ", " "}) {
+                EXPECT_EQ(source.startsWith(QLatin1String(start)),
+                          english.startsWith(QLatin1String(start)))
+                    << t << " -> " << english.toStdString();
+            }
+        }
     }
 }
 
-// The model gives no Russian text outside its list: a new message written straight into the
-// code would reach the operator untranslated.
-TEST(ModelMessages, GeneratorSourcesHoldNoRussianOutsideTheList) {
-    const QDir dir(QStringLiteral(QV_GENERATOR_DIR));
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
+// The model and the instrument give no Russian text outside their lists: a new message written
+// straight into the code would reach the operator untranslated.
+TEST(ModelMessages, SourcesHoldNoRussianOutsideTheLists) {
     // Comments out, then every string literal (raw ones too).
     const QRegularExpression comment(QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"),
                                      QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression literal(QStringLiteral(R"re(R"\((.*?)\)"|"((?:[^"\\\n]|\\.)*)")re"),
                                      QRegularExpression::DotMatchesEverythingOption);
-    for (const QString& name : files) {
-        if (name == QLatin1String("QvGen4Messages.h")) {
-            continue;
-        }
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString code = QString::fromUtf8(f.readAll()).remove(comment);
-        auto it = literal.globalMatch(code);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            EXPECT_FALSE(m.captured().contains(Cyrillic))
-                << name.toStdString() << ": " << m.captured().toStdString()
-                << " (put it in QvGen4Messages.h)";
+    for (const TTextList& list : TextLists) {
+        const QDir dir(QString::fromUtf8(list.Dir));
+        const QStringList files =
+            dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty()) << list.Dir;
+        for (const QString& name : files) {
+            if (name == QLatin1String(list.File)) {
+                continue;
+            }
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString code = QString::fromUtf8(f.readAll()).remove(comment);
+            auto it = literal.globalMatch(code);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                EXPECT_FALSE(m.captured().contains(Cyrillic))
+                    << name.toStdString() << ": " << m.captured().toStdString() << " (put it in "
+                    << list.File << ")";
+            }
         }
     }
 }
@@ -191,4 +217,57 @@ TEST(Language, TheToolsCatalogueTranslatesItsEnglishTextsToRussian) {
     EXPECT_TRUE(english.Load(TQvLanguage::English, {}, QvToolCatalogue));
     EXPECT_EQ(english.Dir(), QString());
     EXPECT_EQ(unknown.Shown(), "unknown path 'ChZ.Mode'");
+}
+
+// The virtual instrument's monitor in English: texts nested in texts, pieces appended to a line,
+// a protocol error and the bytes not shown; the same lines in Russian as the instrument writes
+// them, and in Russian again once the translation is gone.
+TEST(InstrumentLines, ShownInEnglishWithTheirFields) {
+    TQvVirtualInstrument instr;
+    instr.Open();
+    std::vector<std::uint8_t> bytes = {
+        0x81, 0x00, 0x00, 0x00, 0x00, 0x00, // tuning of the frequency from the ADC
+        0x00, 0x86, 0x80, 0x02, 0x40, 0x00, // control: DDS RAM to frequency
+        0x07, 0x32, 0x00, 0x01, 0x00, 0x00, // segment 0
+        0x40, 0x00, 0x00, 0x00, 0x00, 0x00, // segment 0 selected
+        0x30, 0x00, 0x14, 0x00, 0x00, 0x00, // a block of 20 bytes follows
+    };
+    bytes.resize(bytes.size() + 20, 0x11);
+    bytes.insert(bytes.end(), {0x33, 0x00, 0xA3, 0xD7, 0x09, 0x00}); // no such code
+    std::uint32_t taken = 0;
+    ASSERT_EQ(instr.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), taken), FT_OK);
+    std::vector<std::string> russian;
+    for (const TQvMonitorLine& line : instr.Monitor()) {
+        russian.push_back(line.ToString());
+    }
+    const std::vector<std::string> expectRussian = {
+        "A | Подстройка частоты, масштаб 0 (±47,684 Гц) от АЦП | 81 00 00 00 00 00",
+        "A | Управление 0x86 0x80: ОЗУ ЦВС → частота, без перебора символов | 00 86 80 02 40 00",
+        "A | Сегмент 0 ОЗУ ЦВС: шаг 50 × 10 нс, слова 0–1, символ (1000 нс) | 07 32 00 01 00 00",
+        "A | Выбор сегмента ОЗУ ЦВС: 0 | 40 00 00 00 00 00",
+        "A | Заголовок блока ОЗУ ЦВС: 20 байт в сегмент 0 (с слова 0) | 30 00 14 00 00 00",
+        "A | Блок ОЗУ ЦВС: 5 слов с адреса 0, первое 0x11111111 | 11 11 11 11 11 11 11 11 11 11 "
+        "11 11 11 11 11 11 … (20 байт)",
+        "— | ОШИБКА ПРОТОКОЛА: неизвестный код 0x33 | 33 00 A3 D7 09 00",
+    };
+    EXPECT_EQ(russian, expectRussian);
+    const std::vector<std::string> expectEnglish = {
+        "A | Tuning of frequency, scale 0 (±47,684 Hz) from the ADC | 81 00 00 00 00 00",
+        "A | Control 0x86 0x80: DDS RAM → frequency, no symbol stepping | 00 86 80 02 40 00",
+        "A | DDS RAM segment 0: step 50 × 10 ns, words 0–1, symbol (1000 ns) | 07 32 00 01 00 00",
+        "A | DDS RAM segment selected: 0 | 40 00 00 00 00 00",
+        "A | DDS RAM block header: 20 bytes into segment 0 (from word 0) | 30 00 14 00 00 00",
+        "A | DDS RAM block: 5 words from address 0, first 0x11111111 | 11 11 11 11 11 11 11 11 11 "
+        "11 11 11 11 11 11 11 … (20 bytes)",
+        "— | PROTOCOL ERROR: unknown code 0x33 | 33 00 A3 D7 09 00",
+    };
+    {
+        TQvTranslations english;
+        ASSERT_TRUE(english.Load(TQvLanguage::English, {QStringLiteral(QV_QM_DIR)}));
+        EXPECT_EQ(instr.MonitorText(), expectEnglish);
+        ASSERT_EQ(instr.ProtocolErrors().size(), 1U);
+        EXPECT_EQ(instr.ProtocolErrors().front().Reason, "неизвестный код 0x33");
+        EXPECT_EQ(instr.ProtocolErrors().front().Why.Shown(), "unknown code 0x33");
+    }
+    EXPECT_EQ(instr.MonitorText(), expectRussian);
 }

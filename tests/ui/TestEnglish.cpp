@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -88,6 +89,10 @@ QStringList TextsOf(QWidget* Top) {
             }
         } else if (auto* p = qobject_cast<TQvSignalPlot*>(w)) {
             add(p->Title());
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            for (const QString& line : m->toPlainText().split(QLatin1Char('\n'))) {
+                add(line);
+            }
         }
     }
     // Menus, tool bar and panel actions: their captions and hints.
@@ -217,6 +222,19 @@ void TestEnglish::MainWindowShowsNoRussian() {
     // The questions the modes raised on the way (over-modulation at full level) as well.
     for (const QString& box : p.Boxes.filter(Cyrillic())) {
         found << QStringLiteral("box / ") + box;
+    }
+    // The virtual instrument's protocol monitor: every frame the walk sent, each mode's lines.
+    TfrmVirtualGen instrument(*p.DM, p.Main.get());
+    instrument.show();
+    QCoreApplication::processEvents();
+    const QStringList monitor = TextsOf(instrument.memoMonitor);
+    for (const QString& line : monitor.filter(Cyrillic())) {
+        found << QStringLiteral("monitor / ") + line;
+    }
+    for (const char* line :
+         {"Carrier frequency: ", "Internal modulation start: ", "DDS RAM segment 0: step ",
+          "Sweep rise and top: ", "External modulation start: "}) {
+        QVERIFY2(!monitor.filter(QLatin1String(line)).isEmpty(), line);
     }
     found.removeDuplicates();
     for (const QString& f : found) {

@@ -381,7 +381,7 @@ void TfrmVirtualGen::AppendMonitorLines() {
         if (FMonitorLines++ > 0) {
             cursor.insertBlock();
         }
-        cursor.insertText(QString::fromStdString(line.ToString()), line.Error ? error : normal);
+        cursor.insertText(QString::fromStdString(line.ShownString()), line.Error ? error : normal);
     }
     cursor.endEditBlock();
     FMonitorSeq = FInstrument->NextMonitorSeq();
