@@ -1,119 +1,29 @@
 #include "QvCtlArgs.h"
 
+#include "QvCtlTexts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <string_view>
 
-namespace {
-
-// {devices} stands for the keys of the devices: usb|virtual.
-constexpr std::string_view HelpTemplate =
-    R"(Usage: qvgen4ctl COMMAND [OPTIONS] [--load FILE] [ASSIGNMENT ...] [-- ASSIGNMENT ...]...
-
-Starts from the program's start-up set-up (both channels off, AutoUpdate off), loads FILE if
-given, applies each ASSIGNMENT Path=Value in order through the property's setter, then runs
-COMMAND.
-
-Stages (frames, show, apply): a lone -- splits the assignments into stages, to see what a change
-sends. Each stage is applied as above with AutoUpdate off, then (frames, apply) AutoUpdate goes on
-and runs one update cycle. The link stays open from the first cycle to the last, so each cycle
-starts from what the stages before it left in the model and the instrument. --load goes before
-the first --: FILE is loaded before the first stage. frames (and apply --trace) prints a line --
-between two cycles; show prints the paths after the last stage. A stage with no assignments runs
-the cycle again.
-  e.g. qvgen4ctl frames ChA.Mode=QGMdC_LFM ChA.Frequency=2000 -- ChA.Frequency=1000
-
-Commands:
-  frames                 print the bytes of the update cycle (of each stage), one write per line
-  show                   print every path as Path=Value
-  save FILE2             write the set-up to a settings file
-  devices [--device usb:vendor=HEX,product=HEX]
-                         list the FTDI chips plugged in: bus path, vendor:product,
-                         manufacturer, description, serial number, and whether another
-                         program holds it
-  apply [--device {devices}] [--trace]
-                         program the instrument with one update cycle (one per stage) and
-                         leave it running; --trace prints each frame and its decoded line;
-                         the virtual instrument's JSON snapshot is printed at the end
-  adc [--device {devices}] [--count N]
-                         program as apply does, then read the ADC N times (default 1) at the
-                         tuning channel's ADCTimerInterval; one channel must be in
-                         QGMdC_tuning
-  serve [--listen ADDRESS:PORT] [--device {devices}] [--trace]
-        [--vxi11 PORT|off] [--portmap PORT|off]
-                         SCPI server on a raw TCP socket (default 127.0.0.1:5025): starts
-                         from the start-up set-up (or --load FILE), programs the instrument
-                         and serves one controlling client at a time; a second one gets an
-                         error line and is closed. Port 0 lets the system choose; the server
-                         prints "listening on ADDRESS:PORT". Commands: docs/scpi.md. Settings
-                         files of MMEMory live in the current folder. SIGINT or SIGTERM
-                         resets the instrument and stops. --trace prints each frame.
-                         Beside it, on the same address and session, the VXI-11 core
-                         channel (VISA TCPIP::HOST::INSTR, lxi scpi) on --vxi11 PORT
-                         (default: one the system chooses; printed as "vxi-11 on
-                         ADDRESS:PORT"), found through a port mapper on --portmap PORT
-                         (default 111; printed as "portmap on ADDRESS:PORT") or, where that
-                         port is taken, through the system's rpcbind.
-  The device is usb unless --device virtual is given. With several FTDI chips plugged in, name
-  the instrument's: --device usb:serial=SERIAL, usb:desc=DESCRIPTION or usb:bus=BUS-PORT[.PORT]
-  (as devices prints them), combined with commas; vendor=HEX and product=HEX look for other ids
-  than FTDI's own. Several candidates and no choice: the device is not opened and the
-  candidates are listed (exit 1); a chip another program holds is never replaced by another.
-  --fault KIND[@N]       (apply, adc, serve; with --device virtual) make the virtual
-                         instrument fail, to rehearse a script's error handling; may be
-                         given more than once.
-                         Writes are counted from the first one after opening (1 = the reset
-                         frame); each frame and each data block is one write. N is 1 if left out.
-                           no-device          opening finds no device
-                           write-error@N      the N-th write fails (FT_IO_ERROR), nothing taken
-                           short-write:K@N    the N-th write delivers only its first K bytes
-                                              (K is 1 if left out) and reports success
-                           silent-reads       queries get no answer: every read times out
-                           pull-out@N         the device is gone after N more frames
-                           noise@N            the N-th write arrives with its first byte
-                                              garbled: the instrument reports protocol errors
-                         With --fault, a failed cycle is reported and the later stages still
-                         run on the same link (the exit status is 1), so that stage 2 shows
-                         how the instrument recovers.
-  e.g. qvgen4ctl apply --device virtual --fault short-write:2@3 ChA.Mode=QGMdC_gen --
-
-  --lang ru|en           the language of the generator model's messages (device, settings
-                         file and range errors): Russian, as the model gives them, or English;
-                         by default the system's (LC_ALL, LC_MESSAGES, LANG; C is Russian)
-
-Paths: UseExtRefFreq RefFreq FreqScale Options.EnableDuplexIntMod Options.OverModulationNotify,
-  and for ChA and ChB: Mode Frequency Amplitude Phase
-  Tuner.Type|Scale|ADCTimerEnabled|ADCTimerInterval
-  IntModulation.Type|Fm|dA|dF|dPh|CC|MathFuncType   ExtModulation.Type|Scale
-  LFM.FreqTop|Tinc0|Tinc1|Tdec0|Tdec1
-  DDSMod.F1..F4|dF|Ph1..Ph4|dPh|T1..T4|Mode|Type|UseExtTimes|ContBidiRamp|Fm|MathFuncType|CC|
-  ReadingsCntMin                               e.g. ChB.DDSMod.T3=2000
-Values: numbers in the model's units (kHz, Hz, %, degrees, us, ns) with "." as decimal point;
-  true/false; enumerator names (QGMdC_IntModulation, QGAFPms_ampl, QMFT_triangle, QGTMs_QxSK).
-  A value the setter refuses is reported on stderr and the run goes on; with stages, the
-  message names the stage ("stage 2: refused: ...").
-  Over-modulation is reported on stderr and not corrected.
-
-Exit status: 0 all taken and done; 3 some assignment refused (after all stages ran); 1 device,
-  file or update failure (the run stops at the failing cycle, the cycles before it printed), or
-  a protocol error the virtual instrument reported (each on stderr); 2 usage error.
-)";
-
-} // namespace
-
-std::string QvCtlHelpText() {
+TQvText QvCtlHelp() {
     std::string keys;
     for (const TQvDeviceRow& row : QvDevices()) {
         keys += std::string(keys.empty() ? "" : "|") + row.Key;
     }
-    std::string text(HelpTemplate);
-    const std::string_view mark = "{devices}";
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
-        text.replace(at, mark.size(), keys);
-        at += keys.size();
+    namespace T = QvCtlTexts;
+    TQvText help = QvCtlText(T::HelpUsage);
+    for (const char* block :
+         {T::HelpStages, T::HelpCommandsModel, T::HelpCommandsDevice, T::HelpCommandsServe,
+          T::HelpDevice, T::HelpFault, T::HelpLanguage, T::HelpPaths, T::HelpValues, T::HelpExit}) {
+        help += QvCtlText(block, {keys});
     }
-    return text;
+    return help;
+}
+
+std::string QvCtlHelpText() {
+    return QvCtlHelp().Shown();
 }
 
 std::vector<std::string> QvCtlDeviceWords() {
@@ -153,31 +63,31 @@ TQvCtlCommand CommandOf(const std::string& Name) {
     if (Name == "serve") {
         return TQvCtlCommand::Serve;
     }
-    throw EQvCtlUsage("unknown command '" + Name + "' (try --help)");
+    throw EQvCtlUsage(QvCtlText(QvCtlTexts::UnknownCommand, {Name}));
 }
 
 TQvCtlAssignment AssignmentOf(const std::string& Arg) {
     const auto eq = Arg.find('=');
     if (eq == std::string::npos) {
-        throw EQvCtlUsage("expected Path=Value, got '" + Arg + "'");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::ExpectedAssignment, {Arg}));
     }
     const std::string name = Arg.substr(0, eq);
     const std::string text = Arg.substr(eq + 1);
     const TQvGen4Param* path = QvGen4FindParam(name);
     if (!path) {
-        throw EQvCtlUsage("unknown path '" + name + "'");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::UnknownPath, {name}));
     }
     const auto value = QvGen4ParseValue(path->Type, text);
     if (!value) {
         switch (path->Type.Kind) {
         case TQvGen4Kind::Bool:
-            throw EQvCtlUsage(name + ": expected true or false, got '" + text + "'");
+            throw EQvCtlUsage(QvCtlText(QvCtlTexts::ExpectedBool, {name, text}));
         case TQvGen4Kind::Int:
-            throw EQvCtlUsage(name + ": malformed integer '" + text + "'");
+            throw EQvCtlUsage(QvCtlText(QvCtlTexts::MalformedInteger, {name, text}));
         case TQvGen4Kind::Double:
-            throw EQvCtlUsage(name + ": malformed number '" + text + "'");
+            throw EQvCtlUsage(QvCtlText(QvCtlTexts::MalformedNumber, {name, text}));
         case TQvGen4Kind::Enum:
-            throw EQvCtlUsage(name + ": unknown enumerator '" + text + "'");
+            throw EQvCtlUsage(QvCtlText(QvCtlTexts::UnknownEnumerator, {name, text}));
         }
     }
     return {path, text, *value};
@@ -216,10 +126,11 @@ std::optional<std::uint32_t> PositiveNumber(std::string_view Text) {
 }
 
 TQvCtlFault FaultOf(const std::string& Value) {
-    const auto bad = [&](const std::string& Why) {
-        return EQvCtlUsage("--fault: " + Why + " in '" + Value +
-                           "' (no-device, write-error@N, short-write:K@N, silent-reads, "
-                           "pull-out@N, noise@N)");
+    const auto bad = [&](TQvText Why) {
+        return EQvCtlUsage(QvCtlText(QvCtlTexts::BadFault,
+                                     {std::move(Why), Value,
+                                      std::string("no-device, write-error@N, short-write:K@N, "
+                                                  "silent-reads, pull-out@N, noise@N")}));
     };
     std::string_view text = Value;
     std::optional<std::string_view> n, k;
@@ -234,17 +145,19 @@ TQvCtlFault FaultOf(const std::string& Value) {
     const auto kind = std::find_if(std::begin(FaultKinds), std::end(FaultKinds),
                                    [&](const TFaultKind& F) { return F.Name == text; });
     if (kind == std::end(FaultKinds)) {
-        throw bad("unknown kind");
+        throw bad(QvCtlText(QvCtlTexts::FaultUnknownKind));
     }
     if ((n && !kind->TakesN) || (k && !kind->TakesBytes)) {
-        throw bad(std::string(kind->Name) + " takes no " + (n && !kind->TakesN ? "@N" : ":K"));
+        throw bad(
+            QvCtlText(QvCtlTexts::FaultTakesNo,
+                      {std::string(kind->Name), std::string(n && !kind->TakesN ? "@N" : ":K")}));
     }
     TQvCtlFault fault;
     fault.Kind = kind->Kind;
     if (n) {
         const auto v = PositiveNumber(*n);
         if (!v) {
-            throw bad("N must be a positive integer");
+            throw bad(QvCtlText(QvCtlTexts::FaultBadN));
         }
         fault.N = *v;
     }
@@ -253,7 +166,7 @@ TQvCtlFault FaultOf(const std::string& Value) {
         if (k) {
             const auto v = PositiveNumber(*k);
             if (!v) {
-                throw bad("K must be a positive integer");
+                throw bad(QvCtlText(QvCtlTexts::FaultBadK));
             }
             fault.Bytes = *v;
         }
@@ -280,8 +193,7 @@ int PortOrOff(std::string_view Option, const std::string& Value) {
     const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), port);
     if (ec != std::errc() || end != Value.data() + Value.size() || Value.empty() || port < 0 ||
         port > 65535) {
-        throw EQvCtlUsage(std::string(Option) + ": expected a port (0 to 65535) or off, got '" +
-                          Value + "'");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::ExpectedPort, {std::string(Option), Value}));
     }
     return port;
 }
@@ -304,14 +216,15 @@ const TOption Options[] = {
      [](TQvCtlRequest& Req, const std::string& Value) {
          // Loaded before the first stage: written after a "--" it would seem to load later.
          if (Req.Stages.size() > 1) {
-             throw EQvCtlUsage("--load goes before the first '--'");
+             throw EQvCtlUsage(QvCtlText(QvCtlTexts::LoadBeforeStages, {std::string("--load")}));
          }
          Req.LoadFile = Value;
      }},
     {"--lang", AnyCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
          if (Value != "ru" && Value != "en") {
-             throw EQvCtlUsage("--lang: expected ru or en, got '" + Value + "'");
+             throw EQvCtlUsage(
+                 QvCtlText(QvCtlTexts::ExpectedLanguage, {std::string("--lang"), Value}));
          }
          Req.Language = Value;
      }},
@@ -320,7 +233,7 @@ const TOption Options[] = {
          std::string error;
          const auto wanted = TQvDeviceChoice::Parse(Value, error);
          if (!wanted) {
-             throw EQvCtlUsage("--device: " + error);
+             throw EQvCtlUsage(QvCtlText(QvCtlTexts::BadDevice, {std::string("--device"), error}));
          }
          Req.Device = wanted->Device;
          Req.Usb = wanted->Usb;
@@ -343,8 +256,8 @@ const TOption Options[] = {
              }
          }
          if (port < 0 || port > 65535) {
-             throw EQvCtlUsage("--listen: expected ADDRESS:PORT (port 0 to 65535), got '" + Value +
-                               "'");
+             throw EQvCtlUsage(
+                 QvCtlText(QvCtlTexts::ExpectedListen, {std::string("--listen"), Value}));
          }
          Req.Listen = Value;
      }},
@@ -361,7 +274,8 @@ const TOption Options[] = {
          int n = 0;
          const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), n);
          if (ec != std::errc() || end != Value.data() + Value.size() || Value.empty() || n < 1) {
-             throw EQvCtlUsage("--count: expected a positive integer, got '" + Value + "'");
+             throw EQvCtlUsage(
+                 QvCtlText(QvCtlTexts::ExpectedCount, {std::string("--count"), Value}));
          }
          Req.Count = n;
      }},
@@ -381,6 +295,21 @@ const TOption* FindOption(std::string_view Name, TQvCtlCommand Command) {
 
 } // namespace
 
+std::string QvCtlLanguageArg(const std::vector<std::string>& Args) {
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        std::string value;
+        if (Args[i] == "--lang" && i + 1 < Args.size()) {
+            value = Args[i + 1];
+        } else if (Args[i].rfind("--lang=", 0) == 0) {
+            value = Args[i].substr(7);
+        }
+        if (value == "ru" || value == "en") {
+            return value;
+        }
+    }
+    return {};
+}
+
 TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
     TQvCtlRequest req;
     if (Args.size() == 1 && Args[0] == "--device-words") {
@@ -394,7 +323,7 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
         }
     }
     if (Args.empty()) {
-        throw EQvCtlUsage("missing command (try --help)");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::MissingCommand));
     }
     req.Command = CommandOf(Args[0]);
     bool haveSaveFile = false;
@@ -403,8 +332,7 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
         const std::string& arg = Args[i];
         if (arg == "--") {
             if (!TakesStages(req.Command)) {
-                throw EQvCtlUsage("'--' splits stages of frames, show and apply only, not of " +
-                                  Args[0]);
+                throw EQvCtlUsage(QvCtlText(QvCtlTexts::StagesNotOf, {Args[0]}));
             }
             req.Stages.emplace_back();
         } else if (arg.rfind("--", 0) == 0) {
@@ -417,11 +345,11 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
             }
             const TOption* option = FindOption(name, req.Command);
             if (!option || (!option->TakesValue && inlineValue)) {
-                throw EQvCtlUsage("unknown option '" + arg + "' for " + Args[0]);
+                throw EQvCtlUsage(QvCtlText(QvCtlTexts::UnknownOption, {arg, Args[0]}));
             }
             if (option->Once) {
                 if (std::find(given.begin(), given.end(), option->Name) != given.end()) {
-                    throw EQvCtlUsage(name + " given twice");
+                    throw EQvCtlUsage(QvCtlText(QvCtlTexts::GivenTwice, {name}));
                 }
                 given.push_back(option->Name);
             }
@@ -430,7 +358,7 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
                 value = *inlineValue;
             } else if (option->TakesValue) {
                 if (i + 1 >= Args.size()) {
-                    throw EQvCtlUsage(name + " needs a value");
+                    throw EQvCtlUsage(QvCtlText(QvCtlTexts::NeedsValue, {name}));
                 }
                 value = Args[++i];
             }
@@ -443,13 +371,13 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args) {
         }
     }
     if (req.Command == TQvCtlCommand::Save && !haveSaveFile) {
-        throw EQvCtlUsage("save needs a file name");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::SaveNeedsFile));
     }
     if (req.Command == TQvCtlCommand::Devices && !QvDeviceRow(req.Device).TakesChip) {
-        throw EQvCtlUsage("devices lists USB chips only");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::DevicesUsbOnly));
     }
     if (!req.Faults.empty() && req.Device != TQvDevice::Virtual) {
-        throw EQvCtlUsage("--fault needs --device virtual");
+        throw EQvCtlUsage(QvCtlText(QvCtlTexts::FaultNeedsVirtual, {std::string("--fault")}));
     }
     return req;
 }

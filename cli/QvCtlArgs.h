@@ -5,6 +5,7 @@
 
 #include "QvDevice.h"
 #include "QvGen4Params.h"
+#include "QvGen4ShownText.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,16 +51,27 @@ struct TQvCtlRequest {
     std::vector<TQvCtlStage> Stages{1};
 };
 
-// A usage error; what() is the one-line reason.
+// A usage error: the one-line reason, kept as a text to be shown in the language chosen later
+// (the arguments give it); what() is the reason in the source language.
 class EQvCtlUsage : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EQvCtlUsage(const TQvText& Reason)
+        : std::runtime_error(Reason.Source()), FReason(Reason) {}
+    const TQvText& Reason() const { return FReason; }
+
+private:
+    TQvText FReason;
 };
 
 // Reads the arguments after the program name. Throws EQvCtlUsage.
 TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args);
 
-// The short description that --help prints.
+// The language --lang asks for ("ru", "en"), found even where the arguments are wrong, so that a
+// usage error speaks it; empty when none is asked for (or an unknown one).
+std::string QvCtlLanguageArg(const std::vector<std::string>& Args);
+
+// The short description that --help prints, and that text as shown (in the language loaded).
+TQvText QvCtlHelp();
 std::string QvCtlHelpText();
 
 // What --device takes, one word each, for the shell completion (qvgen4ctl --device-words): every

@@ -1,5 +1,6 @@
 #include "QvCtlDevice.h"
 
+#include "QvCtlTexts.h"
 #include "QvDevice.h"
 #include "QvGen4.h"
 #include "QvTraceLink.h"
@@ -76,7 +77,8 @@ bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
     if (Gen.Active()) {
         return true;
     }
-    Err << "qvgen4ctl: cannot open the device (status " << Gen.Status() << ")";
+    Err << "qvgen4ctl: "
+        << QvCtlText(QvCtlTexts::CannotOpen, {std::to_string(Gen.Status())}).Shown();
     // The same words the program shows under its connection message.
     if (const std::string why = Gen.Link()->LastErrorText(); !why.empty()) {
         Err << ": " << why;

@@ -1,6 +1,7 @@
 #include "QvCtlRun.h"
 
 #include "QvCtlDevice.h"
+#include "QvCtlTexts.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4ShownText.h"
@@ -72,9 +73,10 @@ private:
         Gen.SetTimerFactory(TQvGen4ManualTimer::Factory());
         Gen.OnOverModulation = [this](TQvGen4Channel& Ch, double Limit) {
             // Answered "no": the level stays as assigned.
-            FErr << "qvgen4ctl: " << StageTag() << ChannelName(Ch)
-                 << ": over-modulation: Amplitude " << QvGen4FormatDouble(Ch.Amplitude())
-                 << " is above the limit " << QvGen4FormatDouble(Limit) << "; not corrected\n";
+            Report(StageTag() +
+                   QvCtlText(QvCtlTexts::OverModulation,
+                             {std::string(ChannelName(Ch)), QvGen4FormatDouble(Ch.Amplitude()),
+                              QvGen4FormatDouble(Limit)}));
         };
         if (FReq.LoadFile && !Load(Gen, *FReq.LoadFile)) {
             return false;
@@ -90,8 +92,9 @@ private:
             const TQvGen4Value now = a.Path->Get(Gen);
             if (now != a.Value) {
                 FRefused = true;
-                FErr << "qvgen4ctl: " << StageTag() << "refused: " << a.Path->Name << '=' << a.Text
-                     << " (keeps " << QvGen4FormatValue(a.Path->Type, now) << ")\n";
+                Report(StageTag() +
+                       QvCtlText(QvCtlTexts::Refused, {std::string(a.Path->Name), a.Text,
+                                                       QvGen4FormatValue(a.Path->Type, now)}));
             }
         }
     }
@@ -128,16 +131,19 @@ private:
     }
 
     // "stage 2: " before a message about a stage, when there is more than one.
-    std::string StageTag() const {
-        return FReq.Stages.size() > 1 ? "stage " + std::to_string(FStage + 1) + ": " : "";
+    TQvText StageTag() const {
+        return FReq.Stages.size() > 1 ? QvCtlText(QvCtlTexts::Stage, {std::to_string(FStage + 1)})
+                                      : TQvText();
     }
+
+    // One line on stderr, in the language chosen.
+    void Report(const TQvText& Message) const { FErr << "qvgen4ctl: " << Message.Shown() << '\n'; }
 
     bool Load(TQvGen4& Gen, const std::string& File) {
         // AutoUpdate is off here, so loading applies the values and runs no cycle.
         try {
             if (!Gen.LoadFromFile(File, QvSetUpFiles())) {
-                FErr << "qvgen4ctl: " << File
-                     << ": not a settings file of this generator (signature or version)\n";
+                Report(QvCtlText(QvCtlTexts::NotASettingsFile, {File}));
                 return false;
             }
         } catch (const EQvGen4Error& e) {
@@ -153,7 +159,7 @@ private:
         std::string error;
         const auto chips = QvListUsbChips(FReq.Usb.Vendor, FReq.Usb.Product, error);
         if (!error.empty()) {
-            FErr << "qvgen4ctl: cannot list the USB devices: " << error << '\n';
+            Report(QvCtlText(QvCtlTexts::CannotListUsb, {error}));
             return QvCtlExitFailure;
         }
         for (const TQvUsbChip& chip : chips) {
@@ -165,7 +171,7 @@ private:
     }
 
     int Fail(const std::exception& E, const TQvGen4& Gen) {
-        FErr << "qvgen4ctl: " << StageTag() << QvGen4FailureText(E, Gen) << '\n';
+        Report(StageTag() + QvGen4FailureText(E, Gen));
         return QvCtlExitFailure;
     }
 
@@ -228,7 +234,7 @@ private:
         if (FReq.Command == TQvCtlCommand::Adc) {
             tuning = TuningChannel(gen);
             if (!tuning) {
-                FErr << "qvgen4ctl: adc needs a channel in QGMdC_tuning\n";
+                Report(QvCtlText(QvCtlTexts::AdcNeedsTuning, {std::string("QGMdC_tuning")}));
                 return QvCtlExitUsage;
             }
         }
@@ -254,7 +260,7 @@ private:
         // inactive, so its destructor sends no reset frame; deactivation itself, which does reset,
         // stays as it is for every other host.
         if (!gen.CloseFTPort()) {
-            FErr << "qvgen4ctl: cannot close the device (status " << gen.Status() << ")\n";
+            Report(QvCtlText(QvCtlTexts::CannotClose, {std::to_string(gen.Status())}));
             return QvCtlExitFailure;
         }
         if (FVirtual && FReq.Command == TQvCtlCommand::Apply) {
@@ -278,10 +284,11 @@ private:
             if (n++ == shown) {
                 break;
             }
-            FErr << "qvgen4ctl: protocol error at byte " << e.Offset << ": " << e.Why.Shown() << '\n';
+            Report(QvCtlText(QvCtlTexts::ProtocolError, {std::to_string(e.Offset), e.Why}));
         }
         if (FVirtual->ProtocolErrorCount() > shown) {
-            FErr << "qvgen4ctl: " << FVirtual->ProtocolErrorCount() << " protocol errors in all\n";
+            Report(QvCtlText(QvCtlTexts::ProtocolErrorCount,
+                             {std::to_string(FVirtual->ProtocolErrorCount())}));
         }
         return true;
     }

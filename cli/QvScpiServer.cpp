@@ -2,6 +2,7 @@
 
 #include "QvCtlDevice.h"
 #include "QvCtlRun.h"
+#include "QvCtlTexts.h"
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4Params.h"
@@ -36,6 +37,11 @@ constexpr qint64 UNREAD_ANSWERS_MAX = 1024 * 1024;
 
 // SIGINT and SIGTERM reach the event loop through a socket pair: a handler may only write.
 int SignalFds[2] = {-1, -1};
+
+// One line on stderr, in the language chosen.
+void Report(std::ostream& Err, const TQvText& Message) {
+    Err << "qvgen4ctl: " << Message.Shown() << '\n';
+}
 
 void OnSignal(int) {
     const char byte = 1;
@@ -150,17 +156,15 @@ private:
         if (host == "localhost") {
             address = QHostAddress(QHostAddress::LocalHost);
         } else if (!address.setAddress(QString::fromStdString(host))) {
-            FErr << "qvgen4ctl: --listen: '" << host << "' is no IP address\n";
+            Report(FErr, QvCtlText(QvCtlTexts::NoIpAddress, {std::string("--listen"), host}));
             return false;
         }
         if (!address.isLoopback()) {
-            FErr << "qvgen4ctl: warning: listening on " << host
-                 << ", not only on the loopback address: whoever reaches this port controls the "
-                    "instrument\n";
+            Report(FErr, QvCtlText(QvCtlTexts::NotLoopback, {host}));
         }
         if (!FServer.listen(address, port)) {
-            FErr << "qvgen4ctl: cannot listen on " << FReq.Listen << ": "
-                 << FServer.errorString().toStdString() << '\n';
+            Report(FErr, QvCtlText(QvCtlTexts::CannotListen,
+                                   {FReq.Listen, FServer.errorString().toStdString()}));
             return false;
         }
         // The LAN instrument protocol on the same address: reachable exactly where the raw
@@ -195,8 +199,7 @@ private:
         if (FReq.LoadFile) {
             try {
                 if (!gen.LoadFromFile(*FReq.LoadFile, QvSetUpFiles())) {
-                    FErr << "qvgen4ctl: " << *FReq.LoadFile
-                         << ": not a settings file of this generator (signature or version)\n";
+                    Report(FErr, QvCtlText(QvCtlTexts::NotASettingsFile, {*FReq.LoadFile}));
                     return false;
                 }
             } catch (const EQvGen4Error& e) {
@@ -208,7 +211,8 @@ private:
         for (const auto& a : FReq.Stages[0]) {
             a.Path->Set(gen, a.Value);
             if (a.Path->Get(gen) != a.Value) {
-                FErr << "qvgen4ctl: refused: " << a.Path->Name << '=' << a.Text << '\n';
+                Report(FErr,
+                       QvCtlText(QvCtlTexts::RefusedServe, {std::string(a.Path->Name), a.Text}));
             }
         }
         if (!QvCtlOpenDevice(gen, FErr)) {
@@ -333,7 +337,7 @@ private:
         Socket->write(answer->data(), static_cast<qint64>(answer->size()));
         Socket->write("\n", 1);
         if (Socket->bytesToWrite() > UNREAD_ANSWERS_MAX) {
-            FErr << "qvgen4ctl: a client left over 1 MiB of answers unread: disconnected\n";
+            Report(FErr, QvCtlText(QvCtlTexts::UnreadAnswers));
             FClient = nullptr;
             FBuffer.clear();
             Socket->abort();
@@ -362,7 +366,7 @@ int QvCtlServe(const TQvCtlRequest& Req, std::ostream& Out, std::ostream& Err) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalFds) != 0) {
-        Err << "qvgen4ctl: no socket pair for the signals\n";
+        Report(Err, QvCtlText(QvCtlTexts::NoSignalSockets));
         return QvCtlExitFailure;
     }
     std::signal(SIGPIPE, SIG_IGN); // a client gone mid-answer is a write error, not an end

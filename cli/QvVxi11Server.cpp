@@ -1,5 +1,6 @@
 #include "QvVxi11Server.h"
 
+#include "QvCtlTexts.h"
 #include "QvKeepAlive.h"
 #include "QvOncRpc.h"
 #include "QvVxi11.h"
@@ -347,10 +348,8 @@ struct TQvVxi11Server::TImpl {
                 return;
             }
         }
-        Err << "qvgen4ctl: VXI-11 clients cannot find this server: port " << Port
-            << " is not ours to answer (run as root, or with CAP_NET_BIND_SERVICE) and no port "
-               "mapper of the system (rpcbind) takes the registration; raw-socket clients are "
-               "not affected\n";
+        Err << "qvgen4ctl: "
+            << QvCtlText(QvCtlTexts::Vxi11Unreachable, {std::to_string(Port)}).Shown() << '\n';
     }
 };
 
@@ -367,8 +366,12 @@ bool TQvVxi11Server::Listen(const QHostAddress& Address, std::uint16_t CorePort,
                             std::ostream& Err) {
     FImpl->Address = Address;
     if (!FImpl->Core.listen(Address, CorePort)) {
-        Err << "qvgen4ctl: cannot listen for VXI-11 on " << Address.toString().toStdString() << ':'
-            << CorePort << ": " << FImpl->Core.errorString().toStdString() << '\n';
+        Err << "qvgen4ctl: "
+            << QvCtlText(QvCtlTexts::CannotListenVxi11,
+                         {Address.toString().toStdString() + ':' + std::to_string(CorePort),
+                          FImpl->Core.errorString().toStdString()})
+                   .Shown()
+            << '\n';
         return false;
     }
     if (PortmapPort >= 0) {

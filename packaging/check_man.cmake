@@ -20,7 +20,8 @@ foreach(dash "‐" "−" "–")
   string(REPLACE "${dash}" "-" man "${man}")
 endforeach()
 
-# Options: --word and -x; commands: the first word of an indented line under a "Commands:" heading.
+# Options: --word and -x; commands: the first word of an indented line under a "Commands:" heading
+# ("Команды:" in Russian).
 function(names_in text out)
   # ";" separates CMake list items and brackets group them: neither may reach a list.
   string(REGEX REPLACE "[][;]" " " text "${text}")
@@ -34,10 +35,10 @@ function(names_in text out)
     list(APPEND names "option ${m}")
   endforeach()
   # The manual indents the whole text, so the commands are found relative to their heading.
-  string(REGEX MATCH "\n( *)Commands:\n(( +[^\n]*\n)+)" block "\n${text}")
+  string(REGEX MATCH "\n( *)(Commands|Команды):\n(( +[^\n]*\n)+)" block "\n${text}")
   if(block)
     set(indent "${CMAKE_MATCH_1}")
-    string(REGEX MATCHALL "\n${indent}  [a-z][a-z0-9-]*" cmds "\n${CMAKE_MATCH_2}")
+    string(REGEX MATCHALL "\n${indent}  [a-z][a-z0-9-]*" cmds "\n${CMAKE_MATCH_3}")
     foreach(c IN LISTS cmds)
       string(STRIP "${c}" c)
       list(APPEND names "command ${c}")

@@ -73,11 +73,13 @@ TQvTranslations::~TQvTranslations() {
     }
 }
 
-bool TQvTranslations::Load(TQvLanguage Language, const QStringList& Dirs) {
+bool TQvTranslations::Load(TQvLanguage Language, const QStringList& Dirs,
+                           const TQvCatalogue& Catalogue) {
     bool found = true;
-    if (Language != TQvLanguage::Russian) {
+    if (Language != Catalogue.Source) {
         found = false;
-        const QString name = QStringLiteral("qvvantor_") + QvLanguageName(Language);
+        const QString name =
+            QString::fromUtf8(Catalogue.Name) + QLatin1Char('_') + QvLanguageName(Language);
         for (const QString& dir : Dirs) {
             auto own = std::make_unique<QTranslator>();
             if (own->load(name, dir)) {

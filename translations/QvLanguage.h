@@ -1,6 +1,8 @@
 // The language the program and the tool speak, and the translations that make it so. Russian is
-// the language of the source texts; English comes from translations/qvvantor_en.ts, built to
-// qvvantor_en.qm and found like the help pages: beside the program or in ../share/qvvantor.
+// the language of the program's source texts; English comes from translations/qvvantor_en.ts,
+// built to qvvantor_en.qm and found like the help pages: beside the program or in
+// ../share/qvvantor. The tool's own texts are written in English; their Russian comes from
+// translations/qvgen4ctl_ru.ts, found the same way.
 #pragma once
 
 #include <QString>
@@ -31,6 +33,17 @@ TQvLanguage QvChooseLanguage(const QString& Setting);
 // then ../share/qvvantor/translations.
 QStringList QvTranslationDirs();
 
+// A catalogue of translations: the files Name_<language>.qm, one for each language but the one
+// its sources are written in.
+struct TQvCatalogue {
+    const char* Name;
+    TQvLanguage Source;
+};
+// The program's texts and the model's messages (qvvantor_en.ts), written in Russian.
+inline constexpr TQvCatalogue QvProgramCatalogue{"qvvantor", TQvLanguage::Russian};
+// qvgen4ctl's own messages and help (qvgen4ctl_ru.ts), written in English.
+inline constexpr TQvCatalogue QvToolCatalogue{"qvgen4ctl", TQvLanguage::English};
+
 // The loaded translations of one language. The first one loaded becomes the one the model's
 // messages are translated with (QvTr, QvModelMessageText).
 class TQvTranslations {
@@ -40,12 +53,15 @@ public:
     TQvTranslations(const TQvTranslations&) = delete;
     TQvTranslations& operator=(const TQvTranslations&) = delete;
 
-    // Loads the program's translation of Language and Qt's own texts (standard buttons). Russian
-    // needs only Qt's; false when the program's translation was needed and not found.
-    bool Load(TQvLanguage Language, const QStringList& Dirs = QvTranslationDirs());
+    // Loads Catalogue's translation into Language (by default the program's) and, for Russian,
+    // Qt's own texts (standard buttons). Catalogue's source language needs no file of it; false
+    // when its translation was needed and not found.
+    bool Load(TQvLanguage Language, const QStringList& Dirs = QvTranslationDirs(),
+              const TQvCatalogue& Catalogue = QvProgramCatalogue);
     // Installs them on the application, so that every tr() uses them.
     void Install(QCoreApplication& App);
-    // The folder the program's translation came from; empty for Russian or when none was found.
+    // The folder the catalogue's translation came from; empty for its source language or when
+    // none was found.
     QString Dir() const { return FDir; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -45,23 +46,31 @@ inline std::string ReadWholeFile(const std::string& Path) {
 }
 
 // This environment, with the virtual instrument on a clock the tests own: the tool's runs on it
-// do not sleep the instrument's pause after every frame.
-inline std::vector<char*> CtlEnvironment() {
-    static std::string clock = "QVGEN4CTL_VIRTUAL_CLOCK=manual";
+// do not sleep the instrument's pause after every frame. Each of Extra ("NAME=VALUE") replaces
+// the variable of its name.
+inline std::vector<char*> CtlEnvironment(std::vector<std::string>& Extra) {
+    Extra.emplace_back("QVGEN4CTL_VIRTUAL_CLOCK=manual");
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) {
-        if (std::string_view(*e).rfind("QVGEN4CTL_VIRTUAL_CLOCK=", 0) != 0) {
+        const std::string_view var(*e);
+        const bool replaced = std::any_of(Extra.begin(), Extra.end(), [&](const std::string& X) {
+            return var.substr(0, var.find('=') + 1) == X.substr(0, X.find('=') + 1);
+        });
+        if (!replaced) {
             env.push_back(*e);
         }
     }
-    env.push_back(clock.data());
+    for (std::string& x : Extra) {
+        env.push_back(x.data());
+    }
     env.push_back(nullptr);
     return env;
 }
 
 // Output goes to files rather than pipes, so a child that writes much to both streams cannot
 // block on a pipe nobody reads yet.
-inline TCtlResult RunCtl(const std::vector<std::string>& Args) {
+inline TCtlResult RunCtl(const std::vector<std::string>& Args,
+                         std::vector<std::string> Environment = {}) {
     static int serial = 0;
     const std::string outPath = CtlTempPath("out" + std::to_string(serial));
     const std::string errPath = CtlTempPath("err" + std::to_string(serial++));
@@ -79,7 +88,7 @@ inline TCtlResult RunCtl(const std::vector<std::string>& Args) {
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     TCtlResult r;
-    std::vector<char*> env = CtlEnvironment();
+    std::vector<char*> env = CtlEnvironment(Environment);
     const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {

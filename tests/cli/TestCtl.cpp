@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -392,7 +394,7 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
                 ElementsAreArray<std::string>({"qvgen4ctl: refused: FreqScale=3 (keeps 16)"}));
 
     // A divider overflow is refused before the reset: nothing goes out.
-    const auto divider = RunCtl({"frames", "ChA.Mode=QGMdC_IntModulation",
+    const auto divider = RunCtl({"frames", "--lang", "ru", "ChA.Mode=QGMdC_IntModulation",
                                  "ChB.Mode=QGMdC_IntModulation", "ChA.IntModulation.Fm=1"});
     EXPECT_EQ(divider.Status, 1);
     EXPECT_THAT(divider.OutLines(), IsEmpty());
@@ -431,7 +433,7 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
         EXPECT_THAT(r.Out, IsEmpty());
         EXPECT_THAT(r.ErrLines(), SizeIs(1));
     }
-    EXPECT_THAT(RunCtl({"show", "--load", hugeCarrier}).Err,
+    EXPECT_THAT(RunCtl({"show", "--lang", "ru", "--load", hugeCarrier}).Err,
                 HasSubstr("недопустимое значение 1e+308 поля ChA.Frequency (допустимо от 400 до "
                           "200000 кГц)"));
     for (const auto& f : {text, good, shortFile, hugeCarrier}) {
@@ -450,7 +452,7 @@ TEST(CtlFailures, ExitStatusOfEachFailureKind) {
 }
 
 // The model's messages in English with --lang en (or an English locale), as thrown with ru; the
-// tool's own texts and its output stay as they are.
+// output stays as it is.
 TEST(CtlLanguage, ModelMessagesFollowTheLanguage) {
     const std::vector<std::string> divider = {"frames", "ChA.Mode=QGMdC_IntModulation",
                                               "ChB.Mode=QGMdC_IntModulation",
@@ -466,14 +468,104 @@ TEST(CtlLanguage, ModelMessagesFollowTheLanguage) {
               "qvgen4ctl: " + missing + ": Error opening the file\n");
     // The output of a run does not depend on the language.
     const std::vector<std::string> sine = {"frames", "ChA.Mode=QGMdC_gen", "ChA.Frequency=5"};
-    const auto plain = RunCtl(sine);
+    const auto plain = with(sine, "ru");
     const auto english = with(sine, "en");
     EXPECT_EQ(english.Out, plain.Out);
-    EXPECT_EQ(english.Err, plain.Err);
     EXPECT_EQ(english.Status, plain.Status);
+    // 5 kHz is below the carrier range; the message is the tool's, in each language.
+    EXPECT_EQ(english.Err, "qvgen4ctl: refused: ChA.Frequency=5 (keeps 1000)\n");
+    EXPECT_EQ(plain.Err, "qvgen4ctl: отклонено: ChA.Frequency=5 (остаётся 1000)\n");
     const auto bad = with({"show"}, "de");
     EXPECT_EQ(bad.Status, 2);
     EXPECT_EQ(bad.Err, "qvgen4ctl: --lang: expected ru or en, got 'de'\n");
+}
+
+// The tool's own messages follow --lang, else the system's locale, with their fields as given;
+// a usage error too, although it is found before --lang is read. The output is the same in both
+// languages.
+TEST(CtlLanguage, TheToolsOwnMessagesFollowTheLanguage) {
+    const std::string text = CtlTempPath("lang-text.qvg");
+    std::ofstream(text) << "not a settings file\n";
+    const std::vector<std::string> russianLocale = {"LC_ALL=", "LC_MESSAGES=", "LANG=ru_RU.UTF-8"};
+    struct TCase {
+        std::vector<std::string> Args; // --lang LANG is added after the command
+        int Status;
+        std::string Russian, English;
+    };
+    const TCase cases[] = {
+        {{"frames", "ChA.Frequency"},
+         2,
+         "qvgen4ctl: ожидалось Путь=Значение, получено «ChA.Frequency»\n",
+         "qvgen4ctl: expected Path=Value, got 'ChA.Frequency'\n"},
+        {{"bogus"},
+         2,
+         "qvgen4ctl: неизвестная команда «bogus» (см. --help)\n",
+         "qvgen4ctl: unknown command 'bogus' (try --help)\n"},
+        {{"show", "--count", "2"},
+         2,
+         "qvgen4ctl: неизвестный параметр «--count» для show\n",
+         "qvgen4ctl: unknown option '--count' for show\n"},
+        {{"frames", "ChA.Mode=QGMdC_gen", "--", "ChA.Frequency=100"},
+         3,
+         "qvgen4ctl: этап 2: отклонено: ChA.Frequency=100 (остаётся 1000)\n",
+         "qvgen4ctl: stage 2: refused: ChA.Frequency=100 (keeps 1000)\n"},
+        {{"show", "--load", text},
+         1,
+         "qvgen4ctl: " + text + ": не файл настроек этого генератора (подпись или версия)\n",
+         "qvgen4ctl: " + text + ": not a settings file of this generator (signature or version)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        const auto with = [&](const char* Lang) {
+            std::vector<std::string> args = c.Args;
+            args.insert(args.begin() + 1, {"--lang", Lang});
+            return RunCtl(args);
+        };
+        const auto russian = with("ru");
+        const auto english = with("en");
+        const auto locale = RunCtl(c.Args, russianLocale);
+        EXPECT_EQ(russian.Status, c.Status);
+        EXPECT_EQ(russian.Err, c.Russian);
+        EXPECT_EQ(english.Status, c.Status);
+        EXPECT_EQ(english.Err, c.English);
+        EXPECT_EQ(locale.Status, c.Status);
+        EXPECT_EQ(locale.Err, c.Russian);
+        EXPECT_EQ(russian.Out, english.Out);
+        EXPECT_EQ(locale.Out, english.Out);
+    }
+    std::remove(text.c_str());
+}
+
+// Every line of the Russian --help is Russian, but for the names it keeps (commands, options,
+// paths, enumerators, examples): no run of English words is left in it. Its first line is the
+// synopsis the manual page takes.
+TEST(CtlLanguage, RussianHelpLeavesNoEnglishProse) {
+    const auto russian = RunCtl({"--help", "--lang", "ru"});
+    const auto english = RunCtl({"--help", "--lang", "en"});
+    ASSERT_EQ(russian.Status, 0);
+    ASSERT_EQ(english.Status, 0);
+    const std::regex prose("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,}\\b");
+    const auto proseLines = [&](const TCtlResult& R) {
+        std::vector<std::string> lines;
+        for (const std::string& line : R.OutLines()) {
+            // Cyrillic letters are 0xD0 or 0xD1 and a second byte in UTF-8.
+            const bool cyrillic =
+                line.find('\xD0') != std::string::npos || line.find('\xD1') != std::string::npos;
+            if (!cyrillic && std::regex_search(line, prose)) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    EXPECT_THAT(proseLines(russian), IsEmpty());
+    EXPECT_THAT(proseLines(english), SizeIs(testing::Gt(40u))); // the check sees English prose
+    EXPECT_THAT(russian.OutLines().at(0), testing::StartsWith("Использование: qvgen4ctl "));
+    // The names stay as they are.
+    for (const char* word :
+         {"--device usb|virtual", "short-write:K@N", "write-error@N", "ChB.DDSMod.T3=2000",
+          "QGTMs_QxSK", "Tuner.Type|Scale|ADCTimerEnabled|ADCTimerInterval", "127.0.0.1:5025"}) {
+        EXPECT_THAT(russian.Out, HasSubstr(word));
+    }
 }
 
 namespace {
@@ -556,6 +648,8 @@ TEST(CtlAdc, ReadingsAsThePanelShowsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));
         std::vector<std::string> args{"adc",
+                                      "--lang",
+                                      "ru",
                                       "--device",
                                       "virtual",
                                       "--count",
@@ -786,9 +880,9 @@ TEST(CtlStages, AFailingCycleStopsTheRunAfterTheCyclesBeforeIt) {
                                    {"ChB.Mode=QGMdC_gen"}}));
     EXPECT_EQ(frames.Status, 1);
     EXPECT_THAT(frames.OutLines(), ElementsAreArray(Concat({SineA, {"--"}})));
-    EXPECT_THAT(frames.ErrLines(), ElementsAreArray<std::string>(
-                                       {"qvgen4ctl: stage 2: Переполнение делителя! (> FF80 или > "
-                                        "FF00 )"}));
+    EXPECT_THAT(frames.ErrLines(),
+                ElementsAreArray<std::string>(
+                    {"qvgen4ctl: stage 2: Divider overflow! (> FF80 or > FF00 )"}));
 
     // On the instrument: a divider overflow in stage 2. The trace shows stage 1 in full; no
     // snapshot follows a failure.
@@ -797,9 +891,9 @@ TEST(CtlStages, AFailingCycleStopsTheRunAfterTheCyclesBeforeIt) {
                                       {"ChA.Mode=QGMdC_IntModulation",
                                        "ChB.Mode=QGMdC_IntModulation", "ChA.IntModulation.Fm=1"}}));
     EXPECT_EQ(apply.Status, 1);
-    EXPECT_THAT(apply.ErrLines(), ElementsAreArray<std::string>(
-                                      {"qvgen4ctl: stage 2: Переполнение делителя! (> FF80 или > "
-                                       "FF00 )"}));
+    EXPECT_THAT(apply.ErrLines(),
+                ElementsAreArray<std::string>(
+                    {"qvgen4ctl: stage 2: Divider overflow! (> FF80 or > FF00 )"}));
     const auto lines = apply.OutLines();
     const auto split = std::find(lines.begin(), lines.end(), "--");
     ASSERT_NE(split, lines.end());
@@ -835,7 +929,7 @@ TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
         std::vector<std::string> Args;
         std::vector<std::string> Err;
     };
-    const std::string WriteCmd = "Ошибка при записи команды в FTPort";
+    const std::string WriteCmd = "Error writing a command to FTPort";
     // After the model's message, the link's own reason (a short write with success has none).
     const std::string WriteFailed = WriteCmd + ": virtual instrument: Write returned FT_IO_ERROR";
     const TCase cases[] = {
@@ -855,7 +949,7 @@ TEST(CtlFaults, EachKindFailsAsTheDeviceWould) {
                 {{"ChA.Mode=QGMdC_gen"}, {}}),
          {"qvgen4ctl: stage 1: " + WriteFailed, "qvgen4ctl: stage 2: " + WriteFailed}},
         {{"adc", "--device", "virtual", "--fault", "silent-reads", "ChA.Mode=QGMdC_tuning"},
-         {"qvgen4ctl: Ошибка при чтении данных из FTPort: virtual instrument: Read returned "
+         {"qvgen4ctl: Error reading data from FTPort: virtual instrument: Read returned "
           "FT_IO_ERROR"}},
         // The server opens its device as apply does, faults and all: it stops at once.
         {{"serve", "--listen", "127.0.0.1:0", "--vxi11", "off", "--portmap", "off", "--device",
@@ -880,7 +974,7 @@ TEST(CtlFaults, AProtocolErrorOfTheInstrumentFailsTheRun) {
         RunCtl({"apply", "--device", "virtual", "--fault", "noise@2", "ChA.Mode=QGMdC_gen"});
     EXPECT_EQ(one.Status, 1);
     EXPECT_THAT(one.ErrLines(),
-                ElementsAreArray({"qvgen4ctl: protocol error at byte 6: неизвестный код 0x33"}));
+                ElementsAreArray({"qvgen4ctl: protocol error at byte 6: unknown code 0x33"}));
     ASSERT_THAT(one.OutLines(), SizeIs(1));
     EXPECT_THAT(JsonObject(one.OutLines()[0], "stream"), HasSubstr("\"protocol_errors\":1}"));
     EXPECT_THAT(JsonObject(JsonObject(one.OutLines()[0], "outputs"), "A"),
@@ -892,7 +986,7 @@ TEST(CtlFaults, AProtocolErrorOfTheInstrumentFailsTheRun) {
         {"apply", "--device", "virtual", "--fault", "noise@6", "ChA.Mode=QGMdC_IntModulation"});
     EXPECT_EQ(many.Status, 1);
     ASSERT_THAT(many.ErrLines(), SizeIs(11));
-    EXPECT_EQ(many.ErrLines()[0], "qvgen4ctl: protocol error at byte 30: неизвестный код 0x33");
+    EXPECT_EQ(many.ErrLines()[0], "qvgen4ctl: protocol error at byte 30: unknown code 0x33");
     EXPECT_THAT(many.ErrLines()[10], ContainsRegex("^qvgen4ctl: [0-9]+ protocol errors in all$"));
 
     const auto full = RunCtl({"apply", "--device", "virtual", "ChA.Mode=QGMdC_IntModulation",
@@ -926,7 +1020,7 @@ TEST(CtlFaults, ACleanStageAfterAFaultProgramsExactlyItsSetUp) {
             RunCtl(Staged({"apply", "--device", "virtual", "--fault", c.Fault}, {c.Setup, change}));
         EXPECT_EQ(faulty.Status, 1);
         EXPECT_THAT(faulty.ErrLines(), SizeIs(1));
-        EXPECT_THAT(faulty.Err, HasSubstr("stage 1: Ошибка при записи"));
+        EXPECT_THAT(faulty.Err, HasSubstr("stage 1: Error writing"));
         ASSERT_THAT(faulty.OutLines(), SizeIs(1));
         const std::string json = faulty.OutLines()[0];
         EXPECT_THAT(JsonObject(json, "stream"), HasSubstr("\"protocol_errors\":0}"));
@@ -938,8 +1032,8 @@ TEST(CtlFile, AFifoIsRefusedAtOnce) {
     const std::string fifo = CtlTempPath("fifo");
     std::remove(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const auto load = RunCtl({"show", "--load", fifo});
-    const auto save = RunCtl({"save", fifo, "ChA.Mode=QGMdC_gen"});
+    const auto load = RunCtl({"show", "--lang", "ru", "--load", fifo});
+    const auto save = RunCtl({"save", fifo, "--lang", "ru", "ChA.Mode=QGMdC_gen"});
     std::remove(fifo.c_str());
     EXPECT_EQ(load.Status, 1);
     EXPECT_THAT(load.ErrLines(),

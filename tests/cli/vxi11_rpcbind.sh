@@ -71,7 +71,7 @@ wait "$rpcb" 2>/dev/null || true
 "$bin" serve --device virtual --listen 127.0.0.1:0 >"$dir/first" 2>/dev/null &
 pids="$pids $!"
 wait_line "$dir/first" "^portmap on "
-"$bin" serve --device virtual --listen 127.0.0.1:0 >"$dir/second" 2>"$dir/second-err" &
+"$bin" serve --lang en --device virtual --listen 127.0.0.1:0 >"$dir/second" 2>"$dir/second-err" &
 pids="$pids $!"
 wait_line "$dir/second" "^vxi-11 on "
 grep -q "VXI-11 clients cannot find this server" "$dir/second-err" || fail "no line on stderr"

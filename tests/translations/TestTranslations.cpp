@@ -1,6 +1,7 @@
 #include "QvGen4.h"
 #include "QvGen4Errors.h"
 #include "QvGen4Messages.h"
+#include "QvGen4ShownText.h"
 #include "QvGen4StartValues.h"
 #include "QvInstrumentTexts.h"
 #include "QvLanguage.h"
@@ -196,6 +197,26 @@ TEST(Language, TranslationsLoadFromTheDataFolders) {
     TQvTranslations russian;
     EXPECT_TRUE(russian.Load(TQvLanguage::Russian, {}));
     EXPECT_EQ(QvTr("TfrmOptions", "Параметры"), QStringLiteral("Параметры"));
+}
+
+// The tool's own catalogue goes the other way: its texts are English, Russian is the translation.
+TEST(Language, TheToolsCatalogueTranslatesItsEnglishTextsToRussian) {
+    TQvTranslations russian;
+    EXPECT_TRUE(russian.Load(TQvLanguage::Russian,
+                             {QStringLiteral("/nonexistent"), QStringLiteral(QV_QM_DIR)},
+                             QvToolCatalogue));
+    EXPECT_EQ(russian.Dir(), QStringLiteral(QV_QM_DIR));
+    const TQvText unknown("qvgen4ctl", "unknown path '%1'", {std::string("ChZ.Mode")});
+    EXPECT_EQ(unknown.Shown(), "неизвестный путь «ChZ.Mode»");
+    EXPECT_EQ(unknown.Source(), "unknown path 'ChZ.Mode'");
+    TQvTranslations missing;
+    EXPECT_FALSE(
+        missing.Load(TQvLanguage::Russian, {QStringLiteral("/nonexistent")}, QvToolCatalogue));
+    // English is the catalogue's own language: nothing to load, the texts as written.
+    TQvTranslations english;
+    EXPECT_TRUE(english.Load(TQvLanguage::English, {}, QvToolCatalogue));
+    EXPECT_EQ(english.Dir(), QString());
+    EXPECT_EQ(unknown.Shown(), "unknown path 'ChZ.Mode'");
 }
 
 // The virtual instrument's monitor in English: texts nested in texts, pieces appended to a line,
