@@ -16,16 +16,17 @@ TQvText Say(const char* Template, std::vector<TQvText> Fields = {}) {
     return TQvText("QvInstrument", Template, std::move(Fields));
 }
 
-// A number with a decimal comma, as the operator reads it.
-std::string Num(double Value, int Decimals) {
+// A number as the operator reads it: with a decimal comma in Russian, the decimal mark of the
+// language the line is shown in otherwise.
+TQvText Num(double Value, int Decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", Decimals, Value);
-    for (char* c = buf; *c; ++c) {
-        if (*c == '.') {
-            *c = ',';
-        }
+    const std::string text = buf;
+    const auto point = text.find('.');
+    if (point == std::string::npos) {
+        return text;
     }
-    return buf;
+    return Say(T::DecimalNumber, {text.substr(0, point), text.substr(point + 1)});
 }
 
 std::string Hex(std::uint32_t Value, int Digits) {

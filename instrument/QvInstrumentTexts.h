@@ -10,6 +10,10 @@
 #include <array>
 
 namespace QvInstrumentText {
+// A number with its integer part and its fraction: the decimal mark is the language's.
+//: A decimal number: %1 is its integer part, %2 its fraction. Write the decimal mark of the
+//: language.
+inline constexpr const char* DecimalNumber = QV_GEN4_TEXT("QvInstrument", "%1,%2");
 // What a parameter frame changes, in the genitive: "Подстройка частоты".
 inline constexpr const char* OfAmplitude = QV_GEN4_TEXT("QvInstrument", "амплитуды");
 inline constexpr const char* OfPhase = QV_GEN4_TEXT("QvInstrument", "фазы");
@@ -138,6 +142,7 @@ inline constexpr const char* OtherFrame = QV_GEN4_TEXT("QvInstrument", "Кадр
 
 // The whole list, for the translating side and its tests.
 inline constexpr std::array QvInstrumentTexts{
+    QvInstrumentText::DecimalNumber,
     QvInstrumentText::OfAmplitude,
     QvInstrumentText::OfPhase,
     QvInstrumentText::OfFrequency,

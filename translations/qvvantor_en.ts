@@ -449,6 +449,11 @@
         <source>Кадр %1</source>
         <translation>Frame %1</translation>
     </message>
+    <message>
+        <source>%1,%2</source>
+        <extracomment>A decimal number: %1 is its integer part, %2 its fraction. Write the decimal mark of the language.</extracomment>
+        <translation>%1.%2</translation>
+    </message>
 </context>
 <context>
     <name>QvScaleTable</name>

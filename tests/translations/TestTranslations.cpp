@@ -252,7 +252,7 @@ TEST(InstrumentLines, ShownInEnglishWithTheirFields) {
     };
     EXPECT_EQ(russian, expectRussian);
     const std::vector<std::string> expectEnglish = {
-        "A | Tuning of frequency, scale 0 (±47,684 Hz) from the ADC | 81 00 00 00 00 00",
+        "A | Tuning of frequency, scale 0 (±47.684 Hz) from the ADC | 81 00 00 00 00 00",
         "A | Control 0x86 0x80: DDS RAM → frequency, no symbol stepping | 00 86 80 02 40 00",
         "A | DDS RAM segment 0: step 50 × 10 ns, words 0–1, symbol (1000 ns) | 07 32 00 01 00 00",
         "A | DDS RAM segment selected: 0 | 40 00 00 00 00 00",
