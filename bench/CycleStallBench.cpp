@@ -40,7 +40,7 @@ public:
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
         return FInner->Read(Data, Count, Received);
     }
-    std::string LastErrorText() const override { return FInner->LastErrorText(); }
+    TQvText LastError() const override { return FInner->LastError(); }
 
 private:
     std::unique_ptr<TQvGen4Link> FInner;

@@ -230,7 +230,7 @@ const TOption Options[] = {
      }},
     {"--device", ChipCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
-         std::string error;
+         TQvText error;
          const auto wanted = TQvDeviceChoice::Parse(Value, error);
          if (!wanted) {
              throw EQvCtlUsage(QvCtlText(QvCtlTexts::BadDevice, {std::string("--device"), error}));

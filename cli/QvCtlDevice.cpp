@@ -80,8 +80,8 @@ bool QvCtlOpenDevice(TQvGen4& Gen, std::ostream& Err) {
     Err << "qvgen4ctl: "
         << QvCtlText(QvCtlTexts::CannotOpen, {std::to_string(Gen.Status())}).Shown();
     // The same words the program shows under its connection message.
-    if (const std::string why = Gen.Link()->LastErrorText(); !why.empty()) {
-        Err << ": " << why;
+    if (const TQvText why = Gen.Link()->LastError(); !why.Empty()) {
+        Err << ": " << why.Shown();
     }
     Err << '\n';
     return false;

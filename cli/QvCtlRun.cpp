@@ -156,9 +156,9 @@ private:
     int Done() const { return FRefused ? QvCtlExitRefused : QvCtlExitOk; }
 
     int Devices() {
-        std::string error;
+        TQvText error;
         const auto chips = QvListUsbChips(FReq.Usb.Vendor, FReq.Usb.Product, error);
-        if (!error.empty()) {
+        if (!error.Empty()) {
             Report(QvCtlText(QvCtlTexts::CannotListUsb, {error}));
             return QvCtlExitFailure;
         }

@@ -430,8 +430,8 @@ std::string QvGen4FailureText(const std::exception& E, const TQvGen4& Gen) {
     std::string text = QvGen4ShownText(E.what());
     const TQvGen4Link* link = Gen.Link();
     if (dynamic_cast<const EQvGen4Error*>(&E) && Gen.Status() != FT_OK && link &&
-        !link->LastErrorText().empty()) {
-        text += ": " + link->LastErrorText();
+        !link->LastError().Empty()) {
+        text += ": " + link->LastError().Shown();
     }
     return text;
 }

@@ -2,6 +2,8 @@
 // Backends: libftdi1 (link/), the virtual instrument (instrument/), a recording link (link/).
 #pragma once
 
+#include "QvGen4ShownText.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,8 +30,11 @@ public:
     virtual FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) = 0;
     // Why the last failed operation failed, in the backend's own words (libftdi's error text for
     // USB), for the operator's message and the tool's; empty when the backend has nothing to say.
-    // A link around another one passes its inner link's text on.
-    virtual std::string LastErrorText() const { return {}; }
+    // A link around another one passes its inner link's text on. Shown with Shown(), in the
+    // operator's language.
+    virtual TQvText LastError() const { return {}; }
+    // The same in the source language.
+    std::string LastErrorText() const { return LastError().Source(); }
 };
 
 // The driver's name of a status, for backends that have no words of their own for a failure.

@@ -137,6 +137,12 @@ inline constexpr const char* ExtTimes =
     QV_GEN4_TEXT("QvInstrument", "Символы манипуляции переключают внешние входы");
 inline constexpr const char* ExtTimesNone =
     QV_GEN4_TEXT("QvInstrument", "Внешнее переключение символов: нет канала с ОЗУ ЦВС");
+// The link to the virtual instrument: %1 the operation (Open, Close, Write, Read), %2 the
+// driver's status.
+inline constexpr const char* LinkReturned =
+    QV_GEN4_TEXT("QvInstrument", "виртуальный прибор: %1 вернул %2");
+inline constexpr const char* LinkShortWrite =
+    QV_GEN4_TEXT("QvInstrument", "виртуальный прибор: Write передал %1 из %2 байт");
 inline constexpr const char* OtherFrame = QV_GEN4_TEXT("QvInstrument", "Кадр %1");
 } // namespace QvInstrumentText
 
@@ -217,4 +223,6 @@ inline constexpr std::array QvInstrumentTexts{
     QvInstrumentText::ExtTimes,
     QvInstrumentText::ExtTimesNone,
     QvInstrumentText::OtherFrame,
+    QvInstrumentText::LinkReturned,
+    QvInstrumentText::LinkShortWrite,
 };

@@ -15,6 +15,7 @@
 #include "QvGen4ShownText.h"
 #include "QvInstrumentParser.h"
 #include "QvInstrumentState.h"
+#include "QvInstrumentTexts.h"
 
 #include <cstdint>
 #include <deque>
@@ -212,29 +213,29 @@ public:
                     std::uint32_t& Written) override {
         const FT_STATUS status = Note("Write", FInstrument->Write(Data, Count, Written));
         if (status == FT_OK && Written < Count) {
-            FLastError = "virtual instrument: Write took " + std::to_string(Written) + " of " +
-                         std::to_string(Count) + " bytes";
+            FLastError = TQvText("QvInstrument", QvInstrumentText::LinkShortWrite,
+                                 {std::to_string(Written), std::to_string(Count)});
         }
         return status;
     }
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
         return Note("Read", FInstrument->Read(Data, Count, Received));
     }
-    // "virtual instrument: Open returned FT_DEVICE_NOT_FOUND"
-    std::string LastErrorText() const override { return FLastError; }
+    // "виртуальный прибор: Open вернул FT_DEVICE_NOT_FOUND"
+    TQvText LastError() const override { return FLastError; }
     const std::shared_ptr<TQvVirtualInstrument>& Instrument() const { return FInstrument; }
 
 private:
     FT_STATUS Note(const char* Operation, FT_STATUS Status) {
         if (Status != FT_OK) {
-            FLastError = std::string("virtual instrument: ") + Operation + " returned " +
-                         QvFtStatusName(Status);
+            FLastError = TQvText("QvInstrument", QvInstrumentText::LinkReturned,
+                                 {Operation, QvFtStatusName(Status)});
         }
         return Status;
     }
 
     std::shared_ptr<TQvVirtualInstrument> FInstrument;
-    std::string FLastError;
+    TQvText FLastError;
 };
 
 inline std::unique_ptr<TQvGen4Link> QvMakeVirtualLink(std::shared_ptr<TQvVirtualInstrument> I) {

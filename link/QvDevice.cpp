@@ -1,5 +1,6 @@
 #include "QvDevice.h"
 
+#include "QvLinkTexts.h"
 #include "QvTraceLink.h"
 
 std::string TQvDeviceChoice::Text() const {
@@ -7,21 +8,35 @@ std::string TQvDeviceChoice::Text() const {
     return usb.empty() ? DeviceKey(Device) : std::string(DeviceKey(Device)) + ":" + usb;
 }
 
-std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, std::string& Error) {
+namespace {
+
+// "a, b or c": Items joined, the last two by Last (a text of the list with two fields).
+TQvText Listed(const std::vector<std::string>& Items, const char* Last) {
+    if (Items.size() < 2) {
+        return Items.empty() ? TQvText() : TQvText(Items.front());
+    }
+    std::string head;
+    for (std::size_t i = 0; i + 1 < Items.size(); ++i) {
+        head += (i == 0 ? "" : ", ") + Items[i];
+    }
+    return QvLinkSay(Last, {head, Items.back()});
+}
+
+} // namespace
+
+std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, TQvText& Error) {
     const std::size_t colon = Text.find(':');
     const auto device = DeviceFromExactKey(Text.substr(0, colon));
     if (!device) {
         // "expected usb, usb:KEY=VALUE,… or virtual"
-        std::string forms;
-        const auto rows = QvDevices();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            forms += i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ";
-            forms += rows[i].Key;
-            if (rows[i].TakesChip) {
-                forms += std::string(", ") + rows[i].Key + ":KEY=VALUE,…";
+        std::vector<std::string> forms;
+        for (const TQvDeviceRow& row : QvDevices()) {
+            forms.emplace_back(row.Key);
+            if (row.TakesChip) {
+                forms.push_back(std::string(row.Key) + ":KEY=VALUE,…");
             }
         }
-        Error = "expected " + forms + ", got '" + Text + "'";
+        Error = QvLinkSay(QvLinkText::ExpectedDevice, {Listed(forms, QvLinkText::EitherOr), Text});
         return std::nullopt;
     }
     TQvDeviceChoice wanted{.Device = *device, .Usb = {}};
@@ -29,13 +44,13 @@ std::optional<TQvDeviceChoice> TQvDeviceChoice::Parse(const std::string& Text, s
         return wanted;
     }
     if (!QvDeviceRow(*device).TakesChip) {
-        std::string takers;
+        std::vector<std::string> takers;
         for (const TQvDeviceRow& row : QvDevices()) {
             if (row.TakesChip) {
-                takers += std::string(takers.empty() ? "" : " and ") + row.Key;
+                takers.emplace_back(row.Key);
             }
         }
-        Error = "only " + takers + " takes a choice of chip, got '" + Text + "'";
+        Error = QvLinkSay(QvLinkText::NoChipChoice, {Listed(takers, QvLinkText::BothAnd), Text});
         return std::nullopt;
     }
     auto usb = TQvUsbSelect::Parse(Text.substr(colon + 1), Error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QvDevices.h"
+#include "QvGen4ShownText.h"
 
 #include <cstdio>
 #include <memory>
@@ -18,7 +19,7 @@ struct TQvDeviceChoice {
 
     std::string Text() const;
     // nullopt and the reason in Error for anything else than the forms above.
-    static std::optional<TQvDeviceChoice> Parse(const std::string& Text, std::string& Error);
+    static std::optional<TQvDeviceChoice> Parse(const std::string& Text, TQvText& Error);
     bool operator==(const TQvDeviceChoice&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "QvFtdiLink.h"
 
 #include "QvFtdiCalls.h"
+#include "QvLinkTexts.h"
 
 #include <ftdi.h>
 #include <libusb.h>
@@ -91,14 +92,15 @@ TQvFtdiLink::~TQvFtdiLink() {
 FT_STATUS TQvFtdiLink::Fail(FT_STATUS Status) {
     // libftdi leaves its error text unset when nothing failed inside it (no device found); the
     // operator still gets a reason.
-    const char* text = FCtx ? FCalls->GetErrorString(FCtx.get()) : "libftdi context unavailable";
-    FLastError =
-        text ? text
-             : (Status == FT_DEVICE_NOT_FOUND ? "no FTDI device found" : QvFtStatusName(Status));
+    const char* text = FCtx ? FCalls->GetErrorString(FCtx.get()) : nullptr;
+    FLastError = !FCtx                           ? QvLinkSay(QvLinkText::NoContext)
+                 : text                          ? TQvText(text) // libftdi's own words
+                 : Status == FT_DEVICE_NOT_FOUND ? QvLinkSay(QvLinkText::NoChip)
+                                                 : TQvText(QvFtStatusName(Status));
     return Status;
 }
 
-FT_STATUS TQvFtdiLink::Refuse(FT_STATUS Status, std::string Text) {
+FT_STATUS TQvFtdiLink::Refuse(FT_STATUS Status, TQvText Text) {
     FLastError = std::move(Text);
     FCtx.reset();
     return Status;
@@ -149,14 +151,14 @@ FT_STATUS TQvFtdiLink::OpenChip(ftdi_device_list* List) {
     }
     if (FCandidates.empty()) {
         const std::string which = select.Text();
-        return Refuse(FT_DEVICE_NOT_FOUND,
-                      which.empty() ? "no FTDI device found" : "no FTDI device with " + which);
+        return Refuse(FT_DEVICE_NOT_FOUND, which.empty()
+                                               ? QvLinkSay(QvLinkText::NoChip)
+                                               : QvLinkSay(QvLinkText::NoChipWith, {which}));
     }
     if (FCandidates.size() > 1) {
         // A lab bench may hold other FTDI adapters: writing our frames to one of them is worse
         // than asking.
-        std::string text = "several FTDI devices are plugged in; choose one by serial number, "
-                           "description or bus path:";
+        TQvText text = QvLinkSay(QvLinkText::SeveralChips);
         for (const TQvUsbChip& chip : FCandidates) {
             text += "\n  " + chip.Line();
         }
@@ -164,8 +166,7 @@ FT_STATUS TQvFtdiLink::OpenChip(ftdi_device_list* List) {
     }
     const TQvUsbChip chip = FCandidates.front();
     if (chip.Busy) {
-        return Refuse(FT_DEVICE_NOT_OPENED,
-                      "the FTDI device is in use by another program: " + chip.Line());
+        return Refuse(FT_DEVICE_NOT_OPENED, QvLinkSay(QvLinkText::ChipBusy, {chip.Line()}));
     }
     FCandidates.clear();
     if (FCalls->UsbOpenDev(FCtx.get(), devices.front()) < 0) {
@@ -233,7 +234,7 @@ FT_STATUS TQvFtdiLink::Write(const std::uint8_t* Data, std::uint32_t Count,
                              std::uint32_t& Written) {
     Written = 0;
     if (!FOpen) {
-        FLastError = "the device is not open";
+        FLastError = QvLinkSay(QvLinkText::NotOpen);
         return FT_INVALID_HANDLE;
     }
     DropLateAnswer();
@@ -243,7 +244,7 @@ FT_STATUS TQvFtdiLink::Write(const std::uint8_t* Data, std::uint32_t Count,
     // sends the rest first on the next write.
     Written = static_cast<std::uint32_t>(std::clamp(transferred, 0, static_cast<int>(Count)));
     if (rc < 0) {
-        FLastError = std::string("usb bulk write failed: ") + libusb_error_name(rc);
+        FLastError = QvLinkSay(QvLinkText::BulkWriteFailed, {libusb_error_name(rc)});
         return FT_IO_ERROR;
     }
     return FT_OK;
@@ -252,7 +253,7 @@ FT_STATUS TQvFtdiLink::Write(const std::uint8_t* Data, std::uint32_t Count,
 FT_STATUS TQvFtdiLink::Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) {
     Received = 0;
     if (!FOpen) {
-        FLastError = "the device is not open";
+        FLastError = QvLinkSay(QvLinkText::NotOpen);
         return FT_INVALID_HANDLE;
     }
     const auto deadline = FCalls->Now() + std::chrono::milliseconds(FSettings.ReadTimeoutMs);
@@ -264,7 +265,7 @@ FT_STATUS TQvFtdiLink::Read(std::uint8_t* Data, std::uint32_t Count, std::uint32
         Received += static_cast<std::uint32_t>(rc);
         if (Received < Count && FCalls->Now() >= deadline) {
             FLateBytes = Count - Received;
-            FLastError = "read timed out";
+            FLastError = QvLinkSay(QvLinkText::ReadTimedOut);
             return FT_IO_ERROR;
         }
     }

@@ -42,7 +42,7 @@ public:
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override;
 
     // libftdi's description of the last failure.
-    std::string LastErrorText() const override { return FLastError; }
+    TQvText LastError() const override { return FLastError; }
     // After an open refused because several chips match: those chips, for the operator to choose.
     const std::vector<TQvUsbChip>& Candidates() const { return FCandidates; }
 
@@ -52,7 +52,7 @@ private:
         void operator()(ftdi_context* Ctx) const;
     };
     FT_STATUS Fail(FT_STATUS Status);
-    FT_STATUS Refuse(FT_STATUS Status, std::string Text);
+    FT_STATUS Refuse(FT_STATUS Status, TQvText Text);
     FT_STATUS OpenChip(ftdi_device_list* List);
     void DropLateAnswer();
     // One libftdi read that waits no later than Deadline: bytes read, or libftdi's error.
@@ -63,7 +63,7 @@ private:
     const TQvFtdiCalls* FCalls;
     std::unique_ptr<ftdi_context, TFtdiFree> FCtx;
     bool FOpen = false;
-    std::string FLastError;
+    TQvText FLastError;
     std::vector<TQvUsbChip> FCandidates;
     // Bytes of an answer that had not come when its read gave up: the chip may still send them.
     std::uint32_t FLateBytes = 0;

@@ -17,7 +17,7 @@ public:
     FT_STATUS Write(const std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Written) override;
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override;
     // Names the last fault that struck: "injected fault: Open returned FT_DEVICE_NOT_FOUND".
-    std::string LastErrorText() const override { return FLastError; }
+    TQvText LastError() const override { return FLastError; }
 
     // Every write call's bytes, in order.
     const std::vector<std::vector<std::uint8_t>>& Writes() const { return FWrites; }

@@ -23,7 +23,7 @@ public:
     FT_STATUS Read(std::uint8_t* Data, std::uint32_t Count, std::uint32_t& Received) override {
         return FInner->Read(Data, Count, Received);
     }
-    std::string LastErrorText() const override { return FInner->LastErrorText(); }
+    TQvText LastError() const override { return FInner->LastError(); }
 
     TQvGen4Link& Inner() const { return *FInner; }
 

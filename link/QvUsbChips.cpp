@@ -1,6 +1,7 @@
 #include "QvUsbChips.h"
 
 #include "QvFtdiCalls.h"
+#include "QvLinkTexts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,7 +46,7 @@ std::string TQvUsbSelect::Text() const {
     return text;
 }
 
-std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, std::string& Error) {
+std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, TQvText& Error) {
     TQvUsbSelect s;
     bool seen[5] = {};
     std::size_t at = 0;
@@ -65,11 +66,11 @@ std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, std::st
             ++k;
         }
         if (k == 5 || eq == std::string::npos || value.empty()) {
-            Error = "'" + item + "' is not serial=…, desc=…, bus=…, vendor=HEX or product=HEX";
+            Error = QvLinkSay(QvLinkText::BadChipKey, {item});
             return std::nullopt;
         }
         if (seen[k]) {
-            Error = std::string(keys[k]) + " is given twice";
+            Error = QvLinkSay(QvLinkText::KeyTwice, {keys[k]});
             return std::nullopt;
         }
         seen[k] = true;
@@ -78,7 +79,7 @@ std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, std::st
             char* rest = nullptr;
             id = std::strtoul(value.c_str(), &rest, 16);
             if (*rest || value.size() > 4 || id == 0) {
-                Error = std::string(keys[k]) + " '" + value + "' is no 16-bit hexadecimal id";
+                Error = QvLinkSay(QvLinkText::BadId, {keys[k], value});
                 return std::nullopt;
             }
             (k == 3 ? s.Vendor : s.Product) = static_cast<std::uint16_t>(id);
@@ -90,17 +91,18 @@ std::optional<TQvUsbSelect> TQvUsbSelect::Parse(const std::string& Text, std::st
 }
 
 std::vector<TQvUsbChip> QvListUsbChips(std::uint16_t Vendor, std::uint16_t Product,
-                                       std::string& Error) {
+                                       TQvText& Error) {
     const TQvFtdiCalls& calls = TQvFtdiCalls::Library();
     std::unique_ptr<ftdi_context, void (*)(ftdi_context*)> ctx(calls.New(), ftdi_free);
     std::vector<TQvUsbChip> chips;
     if (!ctx) {
-        Error = "libftdi context unavailable";
+        Error = QvLinkSay(QvLinkText::NoContext);
         return chips;
     }
     ftdi_device_list* list = nullptr;
     if (calls.UsbFindAll(ctx.get(), &list, Vendor, Product) < 0) {
-        Error = calls.GetErrorString(ctx.get());
+        const char* why = calls.GetErrorString(ctx.get());
+        Error = TQvText(why ? why : "ftdi_usb_find_all"); // libftdi's own words
     }
     for (ftdi_device_list* d = list; d; d = d->next) {
         chips.push_back(calls.Identify(ctx.get(), d->dev));

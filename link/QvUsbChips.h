@@ -2,6 +2,8 @@
 // to use, and the list of the chips plugged in. No Qt.
 #pragma once
 
+#include "QvGen4ShownText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,11 +34,10 @@ struct TQvUsbSelect {
     std::string Text() const;
     // Reads "serial=…,desc=…,bus=…,vendor=HEX,product=HEX" (any subset, any order); nullopt and
     // the reason in Error for an unknown key, a repeated key or an id that is no 16-bit hex number.
-    static std::optional<TQvUsbSelect> Parse(const std::string& Text, std::string& Error);
+    static std::optional<TQvUsbSelect> Parse(const std::string& Text, TQvText& Error);
 
     bool operator==(const TQvUsbSelect&) const = default;
 };
 
 // The FTDI chips plugged in, in the order libusb finds them; Error says why when the search failed.
-std::vector<TQvUsbChip> QvListUsbChips(std::uint16_t Vendor, std::uint16_t Product,
-                                       std::string& Error);
+std::vector<TQvUsbChip> QvListUsbChips(std::uint16_t Vendor, std::uint16_t Product, TQvText& Error);

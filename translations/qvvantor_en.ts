@@ -454,6 +454,77 @@
         <extracomment>A decimal number: %1 is its integer part, %2 its fraction. Write the decimal mark of the language.</extracomment>
         <translation>%1.%2</translation>
     </message>
+    <message>
+        <source>виртуальный прибор: %1 вернул %2</source>
+        <translation>virtual instrument: %1 returned %2</translation>
+    </message>
+    <message>
+        <source>виртуальный прибор: Write передал %1 из %2 байт</source>
+        <translation>virtual instrument: Write took %1 of %2 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>QvLink</name>
+    <message>
+        <source>не найдено ни одного устройства FTDI</source>
+        <translation>no FTDI device found</translation>
+    </message>
+    <message>
+        <source>не найдено устройство FTDI с %1</source>
+        <translation>no FTDI device with %1</translation>
+    </message>
+    <message>
+        <source>подключено несколько устройств FTDI; выберите одно по серийному номеру, описанию или пути на шине:</source>
+        <translation>several FTDI devices are plugged in; choose one by serial number, description or bus path:</translation>
+    </message>
+    <message>
+        <source>устройство FTDI занято другой программой: %1</source>
+        <translation>the FTDI device is in use by another program: %1</translation>
+    </message>
+    <message>
+        <source>контекст libftdi недоступен</source>
+        <translation>libftdi context unavailable</translation>
+    </message>
+    <message>
+        <source>устройство не открыто</source>
+        <translation>the device is not open</translation>
+    </message>
+    <message>
+        <source>ошибка записи по USB: %1</source>
+        <translation>usb bulk write failed: %1</translation>
+    </message>
+    <message>
+        <source>истекло время ожидания ответа</source>
+        <translation>read timed out</translation>
+    </message>
+    <message>
+        <source>ожидалось %1, получено «%2»</source>
+        <translation>expected %1, got &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 или %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>выбор микросхемы допускает только %1, получено «%2»</source>
+        <translation>only %1 takes a choice of chip, got &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>«%1» не является serial=…, desc=…, bus=…, vendor=HEX или product=HEX</source>
+        <translation>&apos;%1&apos; is not serial=…, desc=…, bus=…, vendor=HEX or product=HEX</translation>
+    </message>
+    <message>
+        <source>%1 задан дважды</source>
+        <translation>%1 is given twice</translation>
+    </message>
+    <message>
+        <source>%1 «%2» не является 16-битным шестнадцатеричным кодом</source>
+        <translation>%1 &apos;%2&apos; is no 16-bit hexadecimal id</translation>
+    </message>
 </context>
 <context>
     <name>QvScaleTable</name>

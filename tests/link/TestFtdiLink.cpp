@@ -160,10 +160,10 @@ TEST_P(FtdiOpen, FailureReturnsItsStatusAndTheLibrarysWords) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FtdiOpen,
     ::testing::Values(TOpenCase{"NoContext", [](TFakeFtdi& f) { f.NoContext = true; },
-                                FT_INSUFFICIENT_RESOURCES, "libftdi context unavailable", 0},
+                                FT_INSUFFICIENT_RESOURCES, "контекст libftdi недоступен", 0},
                       // libftdi finds nothing without setting an error text.
                       TOpenCase{"NoDevice", [](TFakeFtdi& f) { f.Found = 0; }, FT_DEVICE_NOT_FOUND,
-                                "no FTDI device found", 0},
+                                "не найдено ни одного устройства FTDI", 0},
                       TOpenCase{"SearchFails",
                                 [](TFakeFtdi& f) {
                                     f.Found = -5;
@@ -183,22 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 FT_IO_ERROR, "setting new baudrate failed", 1},
                       // Never a guess between chips: the operator gets the list to choose from.
-                      TOpenCase{"SeveralChips",
-                                [](TFakeFtdi& f) {
-                                    f.Found = 2;
-                                    f.Chips.push_back(f.Chips[0]);
-                                    f.Chips[1].BusPath = "1-3";
-                                    f.Chips[1].Serial = "A5XK3RJT";
-                                },
-                                FT_DEVICE_NOT_OPENED,
-                                "several FTDI devices are plugged in; choose one by serial number, "
-                                "description or bus path:\n"
-                                "  1-2  0403:6001  FTDI  FT232R USB UART  serial QV1\n"
-                                "  1-3  0403:6001  FTDI  FT232R USB UART  serial A5XK3RJT",
-                                0},
+                      TOpenCase{
+                          "SeveralChips",
+                          [](TFakeFtdi& f) {
+                              f.Found = 2;
+                              f.Chips.push_back(f.Chips[0]);
+                              f.Chips[1].BusPath = "1-3";
+                              f.Chips[1].Serial = "A5XK3RJT";
+                          },
+                          FT_DEVICE_NOT_OPENED,
+                          "подключено несколько устройств FTDI; выберите одно по серийному номеру, "
+                          "описанию или пути на шине:\n"
+                          "  1-2  0403:6001  FTDI  FT232R USB UART  serial QV1\n"
+                          "  1-3  0403:6001  FTDI  FT232R USB UART  serial A5XK3RJT",
+                          0},
                       TOpenCase{"HeldByAnotherProgram",
                                 [](TFakeFtdi& f) { f.Chips[0].Busy = true; }, FT_DEVICE_NOT_OPENED,
-                                "the FTDI device is in use by another program: 1-2  0403:6001  "
+                                "устройство FTDI занято другой программой: 1-2  0403:6001  "
                                 "FTDI  FT232R USB UART  serial QV1  (in use by another program)",
                                 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
@@ -217,19 +218,19 @@ TEST(FtdiLink, OpensTheChipTheSelectionNames) {
     };
     for (const TCase& c : {TCase{"serial=QV2", 1}, TCase{"bus=1-4.1", 1}, TCase{"desc=Cable", 2},
                            TCase{"serial=QV1,desc=FT232R USB UART", 0}}) {
-        std::string error;
+        TQvText error;
         TQvFtdiLink::TSettings settings = Settings();
         settings.Select = *TQvUsbSelect::Parse(c.Select, error);
         TQvFtdiLink link(settings, fake.Calls);
         EXPECT_EQ(link.Open(), FT_OK) << c.Select << ": " << link.LastErrorText();
         EXPECT_EQ(fake.Opened, TFakeFtdi::DeviceOf(c.Chip)) << c.Select;
     }
-    std::string error;
+    TQvText error;
     TQvFtdiLink::TSettings settings = Settings();
     settings.Select = *TQvUsbSelect::Parse("serial=QV9", error);
     TQvFtdiLink link(settings, fake.Calls);
     EXPECT_EQ(link.Open(), FT_DEVICE_NOT_FOUND);
-    EXPECT_EQ(link.LastErrorText(), "no FTDI device with serial=QV9");
+    EXPECT_EQ(link.LastErrorText(), "не найдено устройство FTDI с serial=QV9");
 }
 
 TEST(FtdiLink, SelectionText) {
@@ -244,14 +245,14 @@ TEST(FtdiLink, SelectionText) {
           TCase{"port=2", nullptr}, TCase{"serial=A,serial=B", nullptr},
           TCase{"vendor=10000", nullptr}, TCase{"vendor=xyz", nullptr},
           TCase{"vendor=0", nullptr}}) {
-        std::string error;
+        TQvText error;
         const auto select = TQvUsbSelect::Parse(c.Text, error);
         if (!c.Canonical) {
             EXPECT_FALSE(select) << c.Text;
-            EXPECT_FALSE(error.empty()) << c.Text;
+            EXPECT_FALSE(error.Empty()) << c.Text;
             continue;
         }
-        ASSERT_TRUE(select) << c.Text << ": " << error;
+        ASSERT_TRUE(select) << c.Text << ": " << error.Source();
         EXPECT_EQ(select->Text(), c.Canonical);
     }
 }
@@ -313,7 +314,7 @@ TEST(FtdiLink, FailedTransfersSayWhatTheLibrarySaid) {
     fake.WriteTransfers = 0;
     EXPECT_EQ(link.Write(frame, sizeof frame, done), FT_IO_ERROR);
     EXPECT_EQ(done, 0u);
-    EXPECT_EQ(link.LastErrorText(), "usb bulk write failed: LIBUSB_ERROR_NO_DEVICE");
+    EXPECT_EQ(link.LastErrorText(), "ошибка записи по USB: LIBUSB_ERROR_NO_DEVICE");
 
     fake.ReadRcs = {-1};
     fake.ErrorString = "usb bulk read failed";
@@ -358,7 +359,7 @@ TEST_P(FtdiRead, EndsWhenAllCameOrAtTheDeadline) {
     EXPECT_EQ(received, c.Received);
     EXPECT_EQ(fake.Reads, c.Reads);
     EXPECT_EQ(fake.Time - start, c.Elapsed);
-    EXPECT_EQ(link.LastErrorText(), c.Status == FT_OK ? "" : "read timed out");
+    EXPECT_EQ(link.LastErrorText(), c.Status == FT_OK ? "" : "истекло время ожидания ответа");
     if (c.Status == FT_OK) {
         // Each piece lands after the one before.
         EXPECT_EQ(std::vector<std::uint8_t>(answer, answer + 4),

@@ -39,7 +39,7 @@ TEST(DeviceTable, KeysChoicesAndRefusals) {
     for (const TQvDeviceRow& row : QvDevices()) {
         SCOPED_TRACE(row.Key);
         EXPECT_EQ(&QvDeviceRow(row.Device), &row);
-        std::string error;
+        TQvText error;
         const auto plain = TQvDeviceChoice::Parse(row.Key, error);
         ASSERT_TRUE(plain);
         EXPECT_EQ(plain->Device, row.Device);
@@ -54,11 +54,11 @@ TEST(DeviceTable, KeysChoicesAndRefusals) {
     EXPECT_TRUE(QvDeviceRow(TQvDevice::Usb).PacesFrames);
     EXPECT_FALSE(QvDeviceRow(TQvDevice::Virtual).PacesFrames);
 
-    std::string error;
+    TQvText error;
     EXPECT_FALSE(TQvDeviceChoice::Parse("serial", error));
-    EXPECT_EQ(error, "expected usb, usb:KEY=VALUE,… or virtual, got 'serial'");
+    EXPECT_EQ(error.Source(), "ожидалось usb, usb:KEY=VALUE,… или virtual, получено «serial»");
     EXPECT_FALSE(TQvDeviceChoice::Parse("virtual:bus=1-2", error));
-    EXPECT_EQ(error, "only usb takes a choice of chip, got 'virtual:bus=1-2'");
+    EXPECT_EQ(error.Source(), "выбор микросхемы допускает только usb, получено «virtual:bus=1-2»");
 }
 
 TEST(LastErrorText, RecordingLinkNamesItsInjectedFault) {
@@ -89,7 +89,7 @@ TEST(LastErrorText, VirtualLinkNamesTheInstrumentsFault) {
     TQvVirtualLink link(instrument);
     instrument->FailOpen();
     EXPECT_EQ(link.Open(), FT_DEVICE_NOT_FOUND);
-    EXPECT_EQ(link.LastErrorText(), "virtual instrument: Open returned FT_DEVICE_NOT_FOUND");
+    EXPECT_EQ(link.LastErrorText(), "виртуальный прибор: Open вернул FT_DEVICE_NOT_FOUND");
 
     instrument->ClearFaults();
     ASSERT_EQ(link.Open(), FT_OK);
@@ -97,11 +97,11 @@ TEST(LastErrorText, VirtualLinkNamesTheInstrumentsFault) {
     const std::uint8_t reset[] = {0xF0, 0x00, 0x00};
     std::uint32_t written = 0;
     EXPECT_EQ(link.Write(reset, 3, written), FT_OK);
-    EXPECT_EQ(link.LastErrorText(), "virtual instrument: Write took 1 of 3 bytes");
+    EXPECT_EQ(link.LastErrorText(), "виртуальный прибор: Write передал 1 из 3 байт");
     instrument->SilenceReads(true);
     std::uint8_t answer[4];
     EXPECT_EQ(link.Read(answer, 4, written), FT_IO_ERROR);
-    EXPECT_EQ(link.LastErrorText(), "virtual instrument: Read returned FT_IO_ERROR");
+    EXPECT_EQ(link.LastErrorText(), "виртуальный прибор: Read вернул FT_IO_ERROR");
 }
 
 TEST(LastErrorText, TracingLinkPassesTheInnerLinksWordsOn) {

@@ -5,6 +5,7 @@
 #include "QvGen4StartValues.h"
 #include "QvInstrumentTexts.h"
 #include "QvLanguage.h"
+#include "QvLinkTexts.h"
 #include "QvModelMessages.h"
 #include "QvVirtualInstrument.h"
 
@@ -42,17 +43,19 @@ QString English(const QString& Message) {
 
 } // namespace
 
-// The lists of texts the model and the virtual instrument give, each with its context and the
-// file that holds it.
+// The lists of texts the model, the virtual instrument and the links give, each with its context
+// and the file that holds it.
 struct TTextList {
     const char* Context;
     std::span<const char* const> Texts;
     const char* Dir;
     const char* File;
+    const char* AlsoMarked = ""; // a file whose few texts are marked where they stand
 };
 const TTextList TextLists[] = {
     {"QvGen4", QvGen4Texts, QV_GENERATOR_DIR, "QvGen4Messages.h"},
     {"QvInstrument", QvInstrumentTexts, QV_INSTRUMENT_DIR, "QvInstrumentTexts.h"},
+    {"QvLink", QvLinkTexts, QV_LINK_DIR, "QvLinkTexts.h", "QvDevices.cpp"},
 };
 
 // Every text of the lists has an English translation with the same fields; a piece appended to a
@@ -78,8 +81,8 @@ TEST(ModelMessages, EveryTemplateHasAnEnglishTranslation) {
     }
 }
 
-// The model and the instrument give no Russian text outside their lists: a new message written
-// straight into the code would reach the operator untranslated.
+// The model, the instrument and the links give no Russian text outside their lists: a new message
+// written straight into the code would reach the operator untranslated.
 TEST(ModelMessages, SourcesHoldNoRussianOutsideTheLists) {
     // Comments out, then every string literal (raw ones too).
     const QRegularExpression comment(QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"),
@@ -92,7 +95,7 @@ TEST(ModelMessages, SourcesHoldNoRussianOutsideTheLists) {
             dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
         ASSERT_FALSE(files.isEmpty()) << list.Dir;
         for (const QString& name : files) {
-            if (name == QLatin1String(list.File)) {
+            if (name == QLatin1String(list.File) || name == QLatin1String(list.AlsoMarked)) {
                 continue;
             }
             QFile f(dir.filePath(name));

@@ -36,6 +36,7 @@ private slots:
     void MainWindowShowsNoRussian();
     void RefusalNoticeInEnglish();
     void ModelErrorShownInEnglish();
+    void LinksReasonShownInEnglish();
     void LanguageChosenInTheOptions();
 
 private:
@@ -269,6 +270,23 @@ void TestEnglish::ModelErrorShownInEnglish() {
     QTRY_COMPARE(p.Boxes.size(), 1);
     QCOMPARE(p.Boxes.front(), QStringLiteral("The reference frequency must be from 0.000001 to "
                                              "999.999999 MHz."));
+}
+
+// A device that cannot be opened: under the connection message, the link's own reason in English.
+void TestEnglish::LinksReasonShownInEnglish() {
+    TQvPagesProgram p;
+    QStringList informative;
+    p.Modal.OnMessage = [&](const TQvMessage& Message) {
+        p.Boxes << Message.Text;
+        informative << Message.Informative;
+    };
+    p.Main->findChild<QAction*>(QStringLiteral("act_GenDisconnect"))->trigger();
+    p.Instr->FailOpen();
+    p.Main->findChild<QAction*>(QStringLiteral("act_GenConnect"))->trigger();
+    QTRY_COMPARE(informative.size(), 1);
+    QCOMPARE(p.Boxes.front(), QStringLiteral("Unable to switch the generator on!"));
+    QCOMPARE(informative.front(),
+             QStringLiteral("virtual instrument: Open returned FT_DEVICE_NOT_FOUND"));
 }
 
 void TestEnglish::LanguageChosenInTheOptions() {

@@ -521,7 +521,7 @@ void TestGui::ConnectionFailureShowsTheLinksReason() {
     QCOMPARE(p.Modal.Boxes[0].Name, QStringLiteral("msgConnection"));
     QCOMPARE(p.Modal.Boxes[0].Text, QStringLiteral("Невозможно включить генератор!"));
     QCOMPARE(p.Modal.Boxes[0].Informative,
-             QStringLiteral("virtual instrument: Open returned FT_DEVICE_NOT_FOUND"));
+             QStringLiteral("виртуальный прибор: Open вернул FT_DEVICE_NOT_FOUND"));
     QVERIFY(!p.DM->QvGen.Active());
 
     // With the fault gone, connecting works and shows nothing.

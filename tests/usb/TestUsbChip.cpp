@@ -126,7 +126,7 @@ TEST(UsbTool, ChoosesTheInstrumentByIdentity) {
     // Several candidates and no choice: nothing is opened, the operator gets the list.
     const TCtlResult none = RunCtl({"apply", "--device", "usb"});
     EXPECT_EQ(none.Status, 1);
-    EXPECT_THAT(none.Err, HasSubstr("several FTDI devices are plugged in"));
+    EXPECT_THAT(none.Err, HasSubstr("подключено несколько устройств FTDI"));
     EXPECT_THAT(none.Err, HasSubstr("1-3  0403:6001  FTDI  USB-Serial Cable  serial A5XK3RJT"));
 
     struct TCase {
@@ -149,14 +149,14 @@ TEST(UsbTool, ChoosesTheInstrumentByIdentity) {
     usb.ClearReceived(b);
     const TCtlResult busy = RunCtl({"apply", "--device", "usb:serial=HELD0001"});
     EXPECT_EQ(busy.Status, 1);
-    EXPECT_THAT(busy.Err, HasSubstr("in use by another program: 1-4"));
+    EXPECT_THAT(busy.Err, HasSubstr("занято другой программой: 1-4"));
     EXPECT_TRUE(usb.Received(a).empty());
     EXPECT_TRUE(usb.Received(b).empty());
     EXPECT_TRUE(usb.Received(held).empty());
 
     const TCtlResult missing = RunCtl({"apply", "--device", "usb:serial=NOSUCH"});
     EXPECT_EQ(missing.Status, 1);
-    EXPECT_THAT(missing.Err, HasSubstr("no FTDI device with serial=NOSUCH"));
+    EXPECT_THAT(missing.Err, HasSubstr("не найдено устройство FTDI с serial=NOSUCH"));
     // A product id of its own: the instrument's chip is looked for by it.
     usb.AddChip({.Serial = "OWNPID01", .Port = 5, .Product = 0x6015});
     const TCtlResult byId = RunCtl({"devices", "--device", "usb:vendor=0403,product=6015"});
@@ -172,7 +172,7 @@ TEST(UsbTool, APulledCableIsReportedWithItsReason) {
     usb.FailWrite(chip, 3, 2, true);
     const TCtlResult r = RunCtl({"apply", "--device", "usb", "ChA.Mode=QGMdC_gen"});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_THAT(r.Err, HasSubstr("Ошибка при записи команды в FTPort: usb bulk write failed: "
+    EXPECT_THAT(r.Err, HasSubstr("Ошибка при записи команды в FTPort: ошибка записи по USB: "
                                  "LIBUSB_ERROR_NO_DEVICE"));
     const auto frames = FrameBytes({"ChA.Mode=QGMdC_gen"});
     EXPECT_EQ(usb.Received(chip), std::vector<std::uint8_t>(frames.begin(), frames.begin() + 14));
@@ -197,7 +197,7 @@ TEST(UsbServe, ServesThroughTheChipAndNeverTakesALateAnswerForTheNextOne) {
     usb.SetAnswerDelay(chip, 1100ms);
     c.Send("TUN:READ?");
     EXPECT_THAT(c.Query("SYST:ERR?"),
-                HasSubstr("Ошибка при чтении данных из FTPort: read timed out"));
+                HasSubstr("Ошибка при чтении данных из FTPort: истекло время ожидания ответа"));
     usb.SetAnswerDelay(chip, 0ms);
     usb.WithInstrument(chip, [](TQvVirtualInstrument& I) { I.SetAdcInput(QvConstantInput(-0.5)); });
     const std::string quarter = c.Query("TUN:READ?");
@@ -263,7 +263,7 @@ TEST(UsbLink, ALateAnswerIsDroppedAndTheNextQueryGetsItsOwn) {
     usb.SetAnswerDelay(chip, 300ms);
     Query(link, status);
     EXPECT_EQ(status, FT_IO_ERROR);
-    EXPECT_EQ(link.LastErrorText(), "read timed out");
+    EXPECT_EQ(link.LastErrorText(), "истекло время ожидания ответа");
     usb.SetAnswerDelay(chip, 0ms);
     usb.WithInstrument(chip, [](TQvVirtualInstrument& I) { I.SetAdcInput(QvConstantInput(-0.5)); });
     EXPECT_EQ(Query(link, status), quiet);

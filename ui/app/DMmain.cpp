@@ -5,7 +5,6 @@
 #include "QvGen4Errors.h"
 #include "QvGen4StartValues.h"
 #include "QvHelpContext.h"
-#include "QvModelMessages.h"
 #include "QvQtTimer.h"
 #include "QvStyle.h"
 #include "QvTraceLink.h"
@@ -169,7 +168,7 @@ TQvDevice TDMmain::Device() const {
 }
 
 TQvDeviceChoice TDMmain::DeviceChoice() const {
-    std::string error;
+    TQvText error;
     // A text this version cannot read means the USB instrument, as the device key alone does.
     TQvDeviceChoice wanted =
         (optDevice ? TQvDeviceChoice::Parse(optDevice->Value(), error) : std::nullopt)
@@ -252,8 +251,8 @@ bool TDMmain::TakeLinkError(const QString& Message) {
 void TDMmain::HandleLoss(const QString& Message) {
     FLossPending = false;
     QString reason = Message;
-    if (const TQvGen4Link* link = QvGen.Link(); link && !link->LastErrorText().empty()) {
-        const QString words = QvModelMessageText(QString::fromStdString(link->LastErrorText()));
+    if (const TQvGen4Link* link = QvGen.Link(); link && !link->LastError().Empty()) {
+        const QString words = QString::fromStdString(link->LastError().Shown());
         reason = reason.isEmpty() ? words : reason + QLatin1Char('\n') + words;
     }
     FWaiting = true;

@@ -3,7 +3,6 @@
 #include "QvApplication.h"
 #include "QvGen4Errors.h"
 #include "QvHintStyle.h"
-#include "QvModelMessages.h"
 #include "QvRoutines.h"
 #include "QvStyle.h"
 #include "frameCh.h"
@@ -440,7 +439,7 @@ bool TfrmMain::AskForChip() {
         QvGen.Status() != FT_DEVICE_NOT_OPENED) {
         return false;
     }
-    std::string error;
+    TQvText error;
     std::vector<TQvUsbChip> chips;
     QStringList items;
     for (TQvUsbChip& c : QvListUsbChips(wanted.Usb.Vendor, wanted.Usb.Product, error)) {
@@ -483,7 +482,7 @@ void TfrmMain::ShowConnectionFailure(bool On) {
                                   : tr("Невозможно выключить генератор!")};
     // The link's own words (libftdi's for USB) under the message, so that the operator sees why.
     if (const TQvGen4Link* link = QvGen.Link()) {
-        message.Informative = QvModelMessageText(QString::fromStdString(link->LastErrorText()));
+        message.Informative = QString::fromStdString(link->LastError().Shown());
     }
     TQvApplication::ShowMessage(message, this);
 }
@@ -556,8 +555,7 @@ void TfrmMain::QuitBySignal() {
             const TQvGen4Link* link = QvGen.Link();
             QString text = tr("Невозможно выключить генератор!");
             if (link) {
-                text += QLatin1Char(' ') +
-                        QvModelMessageText(QString::fromStdString(link->LastErrorText()));
+                text += QLatin1Char(' ') + QString::fromStdString(link->LastError().Shown());
             }
             throw EQvGen4Error(text.toStdString());
         }

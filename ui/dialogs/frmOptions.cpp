@@ -195,7 +195,7 @@ QWidget* TfrmOptions::BuildCommonPage() {
         }
     }
     connect(btn_dev_Refresh, &QPushButton::clicked, this, Guarded([this](bool) {
-                std::string error;
+                TQvText error;
                 const auto chosen = TQvUsbSelect::Parse(
                     cmbBox_dev_Chip->currentData().toString().toStdString(), error);
                 FillChipList(chosen.value_or(TQvUsbSelect{}));
@@ -446,7 +446,7 @@ void TfrmOptions::FillChipList(const TQvUsbSelect& Chosen) {
     const QString chosenText = QString::fromStdString(chosen.Text());
     cmbBox_dev_Chip->clear();
     cmbBox_dev_Chip->addItem(tr("Единственная подключённая"), QString());
-    std::string error;
+    TQvText error;
     for (const TQvUsbChip& c : QvListUsbChips(Chosen.Vendor, Chosen.Product, error)) {
         TQvUsbSelect s;
         (c.Serial.empty() ? s.BusPath : s.Serial) = c.Serial.empty() ? c.BusPath : c.Serial;
@@ -512,7 +512,7 @@ void TfrmOptions::ControlsToOptions(bool Save) {
         }
     }
     if (QvDeviceRow(wanted.Device).TakesChip) {
-        std::string error;
+        TQvText error;
         TQvUsbSelect chip =
             TQvUsbSelect::Parse(cmbBox_dev_Chip->currentData().toString().toStdString(), error)
                 .value_or(TQvUsbSelect{});
