@@ -7,7 +7,16 @@
 #include <iterator>
 #include <string_view>
 
-TQvText QvCtlHelp() {
+namespace {
+
+// The languages --lang takes.
+bool IsLanguage(const std::string& Value) {
+    return Value == "ru" || Value == "en";
+}
+
+} // namespace
+
+std::string QvCtlHelpText() {
     std::string keys;
     for (const TQvDeviceRow& row : QvDevices()) {
         keys += std::string(keys.empty() ? "" : "|") + row.Key;
@@ -19,11 +28,7 @@ TQvText QvCtlHelp() {
           T::HelpDevice, T::HelpFault, T::HelpLanguage, T::HelpPaths, T::HelpValues, T::HelpExit}) {
         help += QvCtlText(block, {keys});
     }
-    return help;
-}
-
-std::string QvCtlHelpText() {
-    return QvCtlHelp().Shown();
+    return help.Shown();
 }
 
 std::vector<std::string> QvCtlDeviceWords() {
@@ -221,12 +226,13 @@ const TOption Options[] = {
          Req.LoadFile = Value;
      }},
     {"--lang", AnyCommand, true, true,
-     [](TQvCtlRequest& Req, const std::string& Value) {
-         if (Value != "ru" && Value != "en") {
+     // Only checked here: main reads it before the other arguments (QvCtlLanguageArg), so that
+     // their errors speak it.
+     [](TQvCtlRequest&, const std::string& Value) {
+         if (!IsLanguage(Value)) {
              throw EQvCtlUsage(
                  QvCtlText(QvCtlTexts::ExpectedLanguage, {std::string("--lang"), Value}));
          }
-         Req.Language = Value;
      }},
     {"--device", ChipCommand, true, true,
      [](TQvCtlRequest& Req, const std::string& Value) {
@@ -303,7 +309,7 @@ std::string QvCtlLanguageArg(const std::vector<std::string>& Args) {
         } else if (Args[i].rfind("--lang=", 0) == 0) {
             value = Args[i].substr(7);
         }
-        if (value == "ru" || value == "en") {
+        if (IsLanguage(value)) {
             return value;
         }
     }

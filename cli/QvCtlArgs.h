@@ -46,7 +46,6 @@ struct TQvCtlRequest {
     int PortmapPort = 111;                 // serve: where VXI-11 clients ask for it; -1 off
     int Count = 1;                         // adc
     std::vector<TQvCtlFault> Faults;       // apply, adc; the virtual instrument only
-    std::string Language;                  // --lang: "ru", "en"; empty for the system's
     // Split by a lone "--" (frames, show and apply); always at least one, possibly empty.
     std::vector<TQvCtlStage> Stages{1};
 };
@@ -70,8 +69,7 @@ TQvCtlRequest QvCtlParseArgs(const std::vector<std::string>& Args);
 // usage error speaks it; empty when none is asked for (or an unknown one).
 std::string QvCtlLanguageArg(const std::vector<std::string>& Args);
 
-// The short description that --help prints, and that text as shown (in the language loaded).
-TQvText QvCtlHelp();
+// The short description that --help prints, in the language loaded.
 std::string QvCtlHelpText();
 
 // What --device takes, one word each, for the shell completion (qvgen4ctl --device-words): every

@@ -228,5 +228,5 @@ private:
 
 // An exception's message as the operator reads it (QvGen4ShownText) and, when the link failed,
 // the link's own reason after it:
-// "Ошибка при записи команды в FTPort: usb bulk write failed: LIBUSB_ERROR_NO_DEVICE".
+// "Ошибка при записи команды в FTPort: ошибка записи по USB: LIBUSB_ERROR_NO_DEVICE".
 std::string QvGen4FailureText(const std::exception& E, const TQvGen4& Gen);
